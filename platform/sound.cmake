@@ -1,0 +1,2 @@
+# PlaySoundA, the mixer and each host's audio output.
+target_sources(vod_standin PRIVATE sound_mixer.cpp)
