@@ -9,6 +9,8 @@
 
 namespace {
 DWORD now = 0;
+// standin::callCount just after the last GetTickCount: unchanged means nothing happened since.
+unsigned long callCountAfterLastRead = ~0ul;
 } // namespace
 
 namespace headless {
@@ -22,7 +24,11 @@ DWORD HostNow() {
 }
 
 DWORD WINAPI GetTickCount() {
+    if (standin::callCount == callCountAfterLastRead) {
+        ++now;
+    }
     standin::Trace("GetTickCount = %u", now);
+    callCountAfterLastRead = standin::callCount;
     return now;
 }
 

@@ -4,7 +4,11 @@
 
 namespace standin {
 void SetSoundLog(FILE*) {}
-bool WriteHeardSound(const std::string&, DWORD) { return false; }
+bool WriteHeardSound(const std::string&, DWORD) {
+    return false;
+}
 } // namespace standin
 
-BOOL WINAPI PlaySoundA(LPCSTR, HMODULE, DWORD) { return TRUE; }
+BOOL WINAPI PlaySoundA(LPCSTR, HMODULE, DWORD) {
+    return TRUE;
+}

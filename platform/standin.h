@@ -78,7 +78,10 @@ bool DecodeIconOrCursor(const ResourceData& file, bool isCursor, CursorImage* ou
 
 // When a trace file is set, every call the program makes into the stand-in writes one line:
 // the host's current milliseconds, the call's name and its arguments.
+// Every entry point calls Trace, traced or not, so callCount counts the program's calls into the
+// stand-in (the headless clock tells a busy-wait by it).
 extern FILE* traceFile;
+extern unsigned long callCount;
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // GBK bytes as UTF-8 in double quotes, for trace lines.
 std::string QuoteGbk(const char* bytes, int count);

@@ -7,8 +7,10 @@
 namespace standin {
 
 FILE* traceFile = nullptr;
+unsigned long callCount = 0;
 
 void Trace(const char* format, ...) {
+    ++callCount;
     if (traceFile == nullptr) {
         return;
     }

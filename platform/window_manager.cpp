@@ -459,6 +459,7 @@ BOOL WINAPI InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
 }
 
 BOOL WINAPI GetClientRect(HWND handle, RECT* rect) {
+    standin::Trace("GetClientRect");
     if (!IsOurWindow(handle) || rect == nullptr) {
         return FALSE;
     }
