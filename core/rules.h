@@ -24,5 +24,6 @@ bool AgeMissMessage();
 // Called by the play loop after each play frame: win at exactly 24 bricks, else loss at -100.
 Outcome TestOutcome();
 
-// Adds to the score, saturating at the 32-bit limits instead of overflowing.
+// Called by every score change but F2's (bricks, misses, F3): adds to the score, saturating at
+// the 32-bit limits instead of overflowing.
 void AddToScore(int points);
