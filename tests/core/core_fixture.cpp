@@ -1,0 +1,66 @@
+// The shared fixture of the core tests.
+#include "core_fixture.h"
+
+#include "core/ball_physics.h"
+#include "platform/host_headless.h"
+#include "platform/standin.h"
+#include "shell/window_services.h"
+
+namespace {
+LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+} // namespace
+
+GameState StartRecord() {
+    GameState start{};
+    start.ballDy = 3;
+    return start;
+}
+
+void LayOutField(int ballX, int ballY, int ballDx, int ballDy) {
+    game = StartRecord();
+    game.paddleLeft = 350;
+    game.paddleTop = 560;
+    game.paddleWidth = 80;
+    game.paddleHeight = 10;
+    for (int row = 0; row < brickRows; ++row) {
+        for (int column = 0; column < brickColumns; ++column) {
+            game.bricks[row][column] = {1, 60 + column * 115, 40 + row * 65};
+        }
+    }
+    game.ballX = ballX;
+    game.ballY = ballY;
+    game.ballDx = ballDx;
+    game.ballDy = ballDy;
+}
+
+void CoreTest::SetUp() {
+    standin::ResetWindowManager();
+    headless::SetTick(0);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = TestWindowProc;
+    windowClass.lpszClassName = "CORETEST";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    gameWindow = CreateWindowExA(0, "CORETEST", "core", 0, 0, 0, 800, 600, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(gameWindow, nullptr);
+    game = StartRecord();
+    SetBrickEraseStep(nullptr);
+}
+
+void CoreTest::TearDown() {
+    SetBrickEraseStep(nullptr);
+    standin::ResetWindowManager();
+    gameWindow = nullptr;
+}
+
+void HoldKeys(bool left, bool right) {
+    if (left != standin::KeyHeld(VK_LEFT)) {
+        left ? standin::KeyDown(VK_LEFT, false) : standin::KeyUp(VK_LEFT);
+    }
+    if (right != standin::KeyHeld(VK_RIGHT)) {
+        right ? standin::KeyDown(VK_RIGHT, false) : standin::KeyUp(VK_RIGHT);
+    }
+}
