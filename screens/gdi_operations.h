@@ -1,4 +1,4 @@
-// The text call every screen draws through: GBK bytes at a top-left position.
+// The text and font calls every screen goes through: GBK bytes and GBK face names.
 #pragma once
 
 #include "platform/windows_api.h"
@@ -6,3 +6,10 @@
 // Called by the screens for every text: count GBK bytes (a Chinese character is 2) drawn with
 // the current font and colours, each cell filled with the background colour first.
 BOOL DrawGbkText(HDC dc, int x, int y, const char* text, int byteCount);
+
+// Called by CreateGameFont for every font, also during static initialisation: CreateFontA's
+// parameters, with the face name in GBK whatever the system's code page.
+HFONT CreateGbkFont(int height, int width, int escapement, int orientation, int weight,
+                    DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                    DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
+                    const char* face);
