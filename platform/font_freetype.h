@@ -1,0 +1,55 @@
+// Fonts for the software GDI: GBK face names mapped to installed font files through fontconfig,
+// sized to a character-cell height and rendered with FreeType into cached coverage masks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gdi {
+
+// One rendered glyph: an 8-bit coverage mask and where it sits relative to the pen position on
+// the baseline (left: columns right of the pen, top: rows above the baseline).
+struct Glyph {
+    int advance = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// A face at one cell height, with its glyph cache. Shared by every font object of the same face
+// and height, and kept for the whole run, so a font made and released every frame is cheap.
+struct SizedFont;
+
+// Called by TextOutA the first time a font object draws: finds or opens the face for a GBK face
+// name and a height as CreateFontA takes it (positive: cell height; negative: em height; 0: a
+// default). Never null: without any usable font file the result has metrics but no glyphs.
+SizedFont* OpenSizedFont(const std::string& gbkFace, int height);
+
+int CellHeight(const SizedFont* font);
+int Ascent(const SizedFont* font);
+// False when no font file could be used: cells are still measured, nothing is drawn in them.
+bool HasGlyphs(const SizedFont* font);
+// Called by TextOutA for each character; the result lives as long as the font.
+const Glyph& GlyphOf(SizedFont* font, uint32_t codePoint);
+
+// What a GBK face name resolves to on this machine.
+struct FaceChoice {
+    std::string file;
+    int index = 0;
+    std::string family;
+};
+// Called by OpenSizedFont, and by the conformance test to give Wine the same font files.
+bool ChooseFace(const std::string& gbkFace, FaceChoice* choice);
+
+// Bumped whenever opened fonts are forgotten: font objects that remember a SizedFont look it
+// up again when this has changed.
+int FontGeneration();
+
+// Tests: with true, every later OpenSizedFont behaves as if no font were installed; false
+// restores normal lookups. Already opened fonts are forgotten either way.
+void DisableFontsForTest(bool disabled);
+
+} // namespace gdi

@@ -1,0 +1,63 @@
+// The software GDI's rasteriser: clipped spans, rectangles, ellipses, pen lines and coverage
+// blending into a 0x00RRGGBB pixel buffer.
+#pragma once
+
+#include <cstdint>
+
+namespace gdi {
+
+// A pixel buffer, rows top-down, pitch = width. Everything drawn is clipped to it.
+struct Canvas {
+    uint32_t* pixels;
+    int width;
+    int height;
+};
+
+// How a pen draws: nothing, solid, or dotted with its gaps in a second colour (the background
+// colour, as the background mode is opaque).
+enum class PenStyle { none, solid, dotted };
+
+struct Pen {
+    PenStyle style;
+    uint32_t colour;    // 0x00RRGGBB
+    uint32_t gapColour; // dotted pens only
+    bool opaqueGaps;    // false in the transparent background mode: gaps keep what is there
+};
+
+// A fill: absent (the null brush) or one colour.
+struct Fill {
+    bool present;
+    uint32_t colour; // 0x00RRGGBB
+};
+
+// COLORREF (0x00BBGGRR) to a framebuffer pixel (0x00RRGGBB).
+constexpr uint32_t PixelOf(uint32_t colorref) {
+    return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF);
+}
+
+// Called by the GDI entry points and the background erase: fills x in [left, right) and y in
+// [top, bottom), clipped. Any int arguments are safe.
+void FillBox(const Canvas& canvas, long long left, long long top, long long right, long long bottom,
+             uint32_t colour);
+
+// Called by Rectangle: outline at the box's border pixels, fill inside. The box is [left, right)
+// by [top, bottom) after reversed edges are swapped.
+void DrawRectangle(const Canvas& canvas, int left, int top, int right, int bottom, const Pen& pen,
+                   const Fill& fill);
+
+// Called by Ellipse: the ellipse inscribed in the same box as DrawRectangle's.
+void DrawEllipse(const Canvas& canvas, int left, int top, int right, int bottom, const Pen& pen,
+                 const Fill& fill);
+
+// Called by LineTo: the line from (x0, y0) to (x1, y1) without its end point. patternPhase is
+// where a dotted pen's pattern starts; the result is the phase after the line, so that
+// consecutive LineTo calls continue the pattern.
+int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pen,
+             int patternPhase);
+
+// Called by text output: blends a coverage mask (0 = keep, 255 = foreground) placed with its
+// top-left at (x, y) over what the canvas already holds, clipped to the canvas.
+void BlendCoverage(const Canvas& canvas, long long x, long long y, const uint8_t* coverage,
+                   int maskWidth, int maskHeight, int maskPitch, uint32_t foreground);
+
+} // namespace gdi
