@@ -204,7 +204,7 @@ TEST_F(BallPhysicsTest, EachBrickIsErasedAtOnceAndHitsOfOneKindCancel) {
     EXPECT_EQ(erasedBricks[0].alive, 0);
 }
 
-TEST_F(BallPhysicsTest, CeilingAndWallsOnlyNegate) {
+TEST_F(BallPhysicsTest, WallCeilingAndFloorBandsIncludeTheirEdges) {
     struct Case {
         int x, y, dx, dy;
         int wantDx, wantDy;
@@ -212,7 +212,8 @@ TEST_F(BallPhysicsTest, CeilingAndWallsOnlyNegate) {
     const Case cases[] = {
         {790, 300, 2, 3, -2, 3}, {790, 300, -2, 3, 2, 3}, {789, 300, 2, 3, 2, 3},
         {5, 300, -1, 3, 1, 3},   {6, 300, -1, 3, -1, 3},  {400, 5, 0, -3, 0, 3},
-        {400, 6, 0, -3, 0, -3},  {400, 4, 0, 3, 0, -3},
+        {400, 6, 0, -3, 0, -3},  {400, 4, 0, 3, 0, -3},   {390, 557, 0, 3, 0, -3},
+        {390, 556, 0, 3, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ball at " << c.x << "," << c.y);
