@@ -1,0 +1,46 @@
+// The stand-in's one-voice mixer: parsed WAVE clips, the voice that plays them and its render
+// function, shared by the SDL2 host's audio callback and the headless host's heard-sound replay.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace standin {
+
+// The one format the mixer plays, which is also what the game's recordings are: PCM, mono,
+// 16 bits, 22,050 samples per second.
+constexpr int soundRate = 22050;
+
+// Mono 16-bit little-endian samples, not owned: they point into embedded resource bytes, a test
+// WAVE kept until ResetSound, or the built-in default sound, all of which outlive any voice.
+struct SoundClip {
+    const unsigned char* samples = nullptr;
+    size_t sampleCount = 0;
+};
+
+// Called by PlaySoundA on a found WAVE resource. Fills clip with the first data chunk when the
+// file is a RIFF WAVE in the mixer's format; false when it is malformed or in another format.
+// Never reads outside bytes[0, size).
+bool ParseWave(const unsigned char* bytes, size_t size, SoundClip* clip);
+
+// Called by PlaySoundA for a sound it cannot play: a short enveloped beep.
+const SoundClip& DefaultSound();
+
+struct Voice {
+    SoundClip clip;
+    size_t position = 0;
+    bool loop = false;
+    bool playing = false;
+};
+
+// Called by each host's output when PlaySoundA starts a sound: the new clip replaces whatever the
+// voice was playing, from its first sample.
+void StartVoice(Voice* voice, const SoundClip& clip, bool loop);
+// Called by each host's output when PlaySoundA stops the sound.
+void StopVoice(Voice* voice);
+// Called by the SDL2 audio callback and the heard-sound replay: the next count samples. A looped
+// clip wraps sample-exactly; after a once-only clip ends the rest is silence. Rendering in pieces
+// gives the same samples as rendering at once.
+void RenderVoice(Voice* voice, int16_t* out, size_t count);
+
+} // namespace standin
