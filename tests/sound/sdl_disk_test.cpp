@@ -1,0 +1,62 @@
+// The SDL2 host's sound through a real SDL audio device: the "disk" driver writes what it plays
+// to a file, which must hold the sound's samples from the first one, looped without a seam.
+#include "platform/sound.h"
+#include "wave_fixture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace soundtest;
+
+namespace {
+
+std::vector<int16_t> ReadRawSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples;
+    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        samples.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
+    }
+    return samples;
+}
+
+} // namespace
+
+TEST(SdlSoundOnDiskDevice, PlaysTheLoopedSoundFromItsFirstSampleWithoutASeam) {
+    TempDir dir;
+    std::string raw = dir.File("played.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+
+    // 1,001 samples: the device's buffers never line up with the loop.
+    std::vector<int16_t> tone = Ramp(1001, 11, 13);
+    standin::AddTestWave("TONE", MakeWave(tone));
+    ASSERT_EQ(PlaySoundA("tone", nullptr, SND_RESOURCE | SND_ASYNC | SND_LOOP), TRUE);
+    ASSERT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << SDL_GetError();
+
+    // The disk driver plays in real time; wait for a few loops to reach the file.
+    const size_t wanted = 3 * tone.size() + 17;
+    std::error_code error;
+    for (int waited = 0; waited < 10000; waited += 20) {
+        if (std::filesystem::exists(raw, error) &&
+            std::filesystem::file_size(raw, error) >= 2 * wanted) {
+            break;
+        }
+        SDL_Delay(20);
+    }
+    standin::CloseSoundOutput();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "closing gives the subsystem back";
+
+    std::vector<int16_t> played = ReadRawSamples(raw);
+    ASSERT_GE(played.size(), wanted);
+    for (size_t i = 0; i < wanted; ++i) {
+        ASSERT_EQ(played[i], tone[i % tone.size()]) << "sample " << i;
+    }
+    standin::ResetSound();
+}
