@@ -1,0 +1,223 @@
+// vod-headless's command line, files and exit status, run as a program around a tiny game of
+// the tests' own (fake_game.cpp), so they do not depend on the real game.
+#include "platform/png_file.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string stderrText;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class RunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vod-host-run-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+        fs::create_directory(directory / "cwd");
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    fs::path WriteScript(const std::string& text) {
+        fs::path path = directory / "script.txt";
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // Runs the fake game's vod-headless in a working directory of its own.
+    Outcome Start(const std::vector<std::string>& arguments) {
+        std::vector<std::string> all = {FAKE_GAME};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : all) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        fs::path errors = directory / "stderr.txt";
+        fs::path cwd = directory / "cwd";
+        pid_t child = fork();
+        if (child == 0) {
+            int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0 || chdir(cwd.c_str()) != 0) {
+                _exit(99);
+            }
+            execv(argv[0], argv.data());
+            _exit(98);
+        }
+        Outcome run;
+        int waitStatus = 0;
+        waitpid(child, &waitStatus, 0);
+        run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1000 + WTERMSIG(waitStatus);
+        run.stderrText = ReadAll(errors);
+        return run;
+    }
+
+    // The start tick of the frame a snapshot shows (the fake game paints it into every pixel).
+    uint32_t ShotColour(const std::string& name) {
+        png::Image image;
+        std::string error;
+        if (!png::ReadFile((directory / "out" / (name + ".png")).string(), &image, &error)) {
+            ADD_FAILURE() << name << ": " << error;
+            return 0xFFFFFFFF;
+        }
+        EXPECT_EQ(image.width, 800);
+        EXPECT_EQ(image.height, 600);
+        return image.pixels[0];
+    }
+
+    std::string Out() { return (directory / "out").string(); }
+
+    fs::path directory;
+};
+
+int CountLines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(RunTest, ExitStatusIsTheGames) {
+    struct Case {
+        const char* script;
+        int status;
+    };
+    const Case cases[] = {
+        {"100 tap ESCAPE\n", 27}, // the last message's wParam
+        {"100 close\n", 0},       // WM_QUIT from the close button
+        {"100 tap SPACE\n", 7},   // the end screen's own status
+    };
+    for (const Case& one : cases) {
+        Outcome run = Start({"--script", WriteScript(one.script).string(), "--max-ms", "5000"});
+        EXPECT_EQ(run.status, one.status) << one.script;
+        EXPECT_EQ(run.stderrText, "") << one.script;
+    }
+}
+
+// Frames start every 15 ms from 0: a shot due at 100 is taken at the look at 105 and shows the
+// frame that started at 90. A shot inside the end screen's Sleep shows the end screen; one due
+// during the clean-up's wait after the last look is taken at exit; later ones are not.
+TEST_F(RunTest, ShotsShowThePictureOfTheirTime) {
+    fs::path script = WriteScript("0 shot first\n"
+                                  "100 shot frame90\n"
+                                  "105 shot frame90too\n"
+                                  "106 shot frame105\n"
+                                  "300 tap SPACE   # taken at 300, Sleep until 1300\n"
+                                  "800 shot asleep\n"
+                                  "1300 shot woken\n"
+                                  "1305 shot cleanup\n"
+                                  "1400 shot never\n");
+    Outcome run = Start({"--script", script.string(), "--out", Out()});
+    EXPECT_EQ(run.status, 7);
+    EXPECT_EQ(run.stderrText, "");
+    EXPECT_EQ(ShotColour("first"), 0u); // nothing drawn yet
+    EXPECT_EQ(ShotColour("frame90"), 90u);
+    EXPECT_EQ(ShotColour("frame90too"), 90u);
+    EXPECT_EQ(ShotColour("frame105"), 105u);
+    EXPECT_EQ(ShotColour("asleep"), 0xABCDEFu);
+    EXPECT_EQ(ShotColour("woken"), 0xABCDEFu);
+    EXPECT_EQ(ShotColour("cleanup"), 0x123456u);
+    EXPECT_FALSE(fs::exists(directory / "out" / "never.png"));
+}
+
+TEST_F(RunTest, MaxMsStopsTheRunWith124AndCompleteFiles) {
+    fs::path script = WriteScript("500 shot before\n"
+                                  "1000 shot at\n"
+                                  "1500 shot after\n");
+    Outcome run = Start({"--script", script.string(), "--out", Out() + "/nested/dir", "--trace",
+                         "--max-ms", "1000", "--start-tick", "4294967000"});
+    EXPECT_EQ(run.status, 124);
+    EXPECT_EQ(CountLines(run.stderrText), 1) << run.stderrText;
+    EXPECT_EQ(run.stderrText, "vod-headless: stopped by --max-ms at 1000 ms\n");
+    fs::path out = directory / "out" / "nested" / "dir";
+    EXPECT_TRUE(fs::exists(out / "before.png"));
+    EXPECT_TRUE(fs::exists(out / "at.png"));
+    EXPECT_FALSE(fs::exists(out / "after.png"));
+
+    // The trace is complete up to the stop: it counts milliseconds from 0 while the tick count
+    // starts where --start-tick put it, and wraps.
+    std::string trace = ReadAll(out / "trace.log");
+    EXPECT_EQ(trace.rfind("0 GetModuleHandleA 0\n", 0), 0u) << trace.substr(0, 200);
+    EXPECT_NE(trace.find(" GetTickCount = 4294967000\n"), std::string::npos);
+    EXPECT_NE(trace.find("\n990 GetTickCount = 694\n"), std::string::npos);
+    EXPECT_NE(trace.find("\n510 Script shot before\n"), std::string::npos); // the look at 510
+    EXPECT_EQ(trace.back(), '\n');
+    EXPECT_EQ(ReadAll(out / "sounds.log"), "0 fake 0x3\n");
+}
+
+TEST_F(RunTest, MaxMsInsideASleepStopsThere) {
+    fs::path script = WriteScript("45 tap SPACE\n"
+                                  "500 shot asleep\n");
+    Outcome run = Start({"--script", script.string(), "--out", Out(), "--max-ms", "600"});
+    EXPECT_EQ(run.status, 124);
+    EXPECT_EQ(ShotColour("asleep"), 0xABCDEFu);
+}
+
+TEST_F(RunTest, WithoutOutNothingIsWritten) {
+    fs::path script = WriteScript("10 shot one\n20 close\n");
+    Outcome run = Start({"--script", script.string(), "--max-ms", "1000"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(fs::is_empty(directory / "cwd"));
+}
+
+TEST_F(RunTest, BadArgumentsGiveOneUsageLineAndStatus2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frobnicate"},
+        {"positional"},
+        {"--script"},
+        {"--script", ""},
+        {"--max-ms", "ten"},
+        {"--max-ms", "-1"},
+        {"--max-ms", "10", "--max-ms", "20"},
+        {"--start-tick", "4294967296"},
+        {"--start-tick", " 5"},
+        {"--trace"},
+        {"--out", "x", "--trace", "--trace"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        Outcome run = Start(arguments);
+        std::string shown = arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : "");
+        EXPECT_EQ(run.status, 2) << shown;
+        EXPECT_EQ(CountLines(run.stderrText), 1) << shown << ": " << run.stderrText;
+        EXPECT_EQ(run.stderrText.rfind("vod-headless: ", 0), 0u) << run.stderrText;
+        EXPECT_NE(run.stderrText.find("usage: vod-headless"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_empty(directory / "cwd"));
+}
+
+TEST_F(RunTest, BadScriptsGiveOneLineAndStatus2) {
+    fs::path script = WriteScript("0 tap RETURN\n10 jump\n");
+    Outcome run = Start({"--script", script.string(), "--out", Out()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.stderrText,
+              "vod-headless: " + script.string() + ": line 2: unknown verb \"jump\"\n");
+    EXPECT_FALSE(fs::exists(directory / "out")); // refused before anything was written
+
+    run = Start({"--script", (directory / "missing.txt").string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(CountLines(run.stderrText), 1);
+
+    // An endless file is read only up to the size limit.
+    run = Start({"--script", "/dev/zero"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.stderrText, "vod-headless: /dev/zero: line 1: the script is larger than 1 MiB\n");
+}
+
+} // namespace
