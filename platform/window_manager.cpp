@@ -432,12 +432,14 @@ HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
     *paint = PAINTSTRUCT{};
     paint->hdc = standin::WindowDC();
     paint->rcPaint = RECT{0, 0, standin::framebufferWidth, standin::framebufferHeight};
-    bool erased = false;
+    // fErase tells the program that an erase was due and nobody did it (no class brush).
+    bool eraseLeft = false;
     if (window.erasePending) {
         window.erasePending = false;
-        erased = CallWindowProcedure(WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) != 0;
+        eraseLeft =
+            CallWindowProcedure(WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) == 0;
     }
-    paint->fErase = erased ? FALSE : TRUE;
+    paint->fErase = eraseLeft ? TRUE : FALSE;
     window.paintPending = false;
     return paint->hdc;
 }
