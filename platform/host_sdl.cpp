@@ -1,24 +1,346 @@
-// The SDL2 host: a real window, keyboard, clock and presentation on Linux (placeholder).
+// The SDL2 host: a real window, keyboard, clock, cursor and presentation of the field on Linux.
+#include "platform/sdl_field_placement.h"
+#include "platform/sdl_keys.h"
 #include "platform/standin.h"
 
 #include <SDL.h>
 
-DWORD HostNow() {
-    return SDL_GetTicks();
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iconv.h>
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+SDL_Cursor* classCursor = nullptr;
+bool videoStarted = false;
+
+// The virtual key each physical key is holding down, 0 when up. Two keys can hold the same
+// virtual key (both Enters, both Shifts): it stays down until the last of them is released.
+int virtualKeyHeldBy[SDL_NUM_SCANCODES];
+
+// Milliseconds since the system started, wrapping at 32 bits like the platform's tick count; the
+// program seeds its random generator with it, so it must differ from run to run.
+DWORD Milliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                              static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
-DWORD WINAPI GetTickCount() {
-    return SDL_GetTicks();
+
+// Window captions are GBK bytes, SDL wants UTF-8.
+std::string Utf8OfGbk(const char* text) {
+    std::string in = text;
+    std::string out(in.size() * 3 + 1, '\0');
+    iconv_t converter = iconv_open("UTF-8", "GBK");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return in;
+    }
+    char* inPtr = in.data();
+    size_t inLeft = in.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    size_t result = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(converter);
+    if (result == static_cast<size_t>(-1)) {
+        return in;
+    }
+    out.resize(out.size() - outLeft);
+    return out;
 }
-void WINAPI Sleep(DWORD milliseconds) {
-    SDL_Delay(milliseconds);
+
+// An SDL surface over a decoded icon or cursor image, which it does not own.
+SDL_Surface* SurfaceOf(const standin::CursorImage& image) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.argb.data()), image.width,
+                                              image.height, 32, image.width * 4,
+                                              SDL_PIXELFORMAT_ARGB8888);
 }
-bool HostOpenWindow(const char*, int, int, std::string* why) {
-    *why = "the SDL2 host is not written yet";
+
+bool VirtualKeyHeldByAnother(int virtualKey, SDL_Scancode except) {
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        if (scancode != except && virtualKeyHeldBy[scancode] == virtualKey) {
+            return true;
+        }
+    }
     return false;
 }
-void HostCloseWindow() {}
-void HostPoll() {}
-void HostPresent() {}
-void HostShowCursor(bool) {}
-void HostSetIcon(const standin::CursorImage*) {}
-void HostSetCursor(const standin::CursorImage*) {}
+
+void OnKeyDown(const SDL_KeyboardEvent& key) {
+    SDL_Scancode scancode = key.keysym.scancode;
+    int virtualKey = sdlhost::VirtualKeyOf(key.keysym.sym, scancode);
+    if (virtualKey == 0 || scancode < 0 || scancode >= SDL_NUM_SCANCODES) {
+        return;
+    }
+    bool repeat = key.repeat != 0 || virtualKeyHeldBy[scancode] != 0 ||
+                  VirtualKeyHeldByAnother(virtualKey, scancode);
+    virtualKeyHeldBy[scancode] = virtualKey;
+    standin::KeyDown(virtualKey, repeat);
+    // The platform's default window procedure closes a window on Alt+F4. Desktops usually take
+    // that key themselves; this serves when none does (a bare X server).
+    if (virtualKey == VK_F4 && (key.keysym.mod & KMOD_ALT) != 0 && key.repeat == 0) {
+        standin::RequestClose();
+    }
+}
+
+void OnKeyUp(const SDL_KeyboardEvent& key) {
+    SDL_Scancode scancode = key.keysym.scancode;
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES || virtualKeyHeldBy[scancode] == 0) {
+        return;
+    }
+    int virtualKey = virtualKeyHeldBy[scancode];
+    virtualKeyHeldBy[scancode] = 0;
+    if (!VirtualKeyHeldByAnother(virtualKey, scancode)) {
+        standin::KeyUp(virtualKey);
+    }
+}
+
+// Without the focus no releases arrive, so a key held while the user switches windows would stay
+// down for good: release everything now.
+void ReleaseAllKeys() {
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        int virtualKey = virtualKeyHeldBy[scancode];
+        if (virtualKey == 0) {
+            continue;
+        }
+        for (int other = scancode; other < SDL_NUM_SCANCODES; ++other) {
+            if (virtualKeyHeldBy[other] == virtualKey) {
+                virtualKeyHeldBy[other] = 0;
+            }
+        }
+        standin::KeyUp(virtualKey);
+    }
+}
+
+void OnWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        standin::RequestClose();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        standin::InvalidateAll();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        ReleaseAllKeys();
+        break;
+    default:
+        break;
+    }
+}
+
+void Present() {
+    if (renderer == nullptr) {
+        return;
+    }
+    SDL_UpdateTexture(texture, nullptr, standin::Framebuffer(),
+                      standin::framebufferWidth * static_cast<int>(sizeof(uint32_t)));
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    SDL_Rect field = sdlhost::FieldPlacement(outputWidth, outputHeight);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &field);
+    SDL_RenderPresent(renderer);
+}
+
+void CloseEverything() {
+    if (classCursor != nullptr) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(classCursor);
+        classCursor = nullptr;
+    }
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+    }
+}
+
+// SDL falls back to drivers that show nothing (offscreen, dummy) when no display can be had;
+// for a game that is a failure, unless the user asked for one by SDL_VIDEODRIVER.
+bool DriverShowsAWindow(const char* driver) {
+    if (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0 ||
+        strcmp(driver, "evdev") == 0) {
+        return false;
+    }
+    // Without a session to talk to, the Wayland library only prints a complaint of its own.
+    return strcmp(driver, "wayland") != 0 || getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+bool StartVideo(std::string* why) {
+    if (getenv("SDL_VIDEODRIVER") != nullptr) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return true;
+        }
+        *why = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    std::string firstError;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || !DriverShowsAWindow(driver)) {
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+        if (started) {
+            return true;
+        }
+        if (firstError.empty()) {
+            firstError = SDL_GetError();
+        }
+    }
+    const char* display = getenv("DISPLAY");
+    if (display == nullptr && getenv("WAYLAND_DISPLAY") == nullptr) {
+        *why = "no display to open the window on (DISPLAY is not set)";
+    } else {
+        *why = std::string("cannot open the window on display ") +
+               (display != nullptr ? display : getenv("WAYLAND_DISPLAY")) + ": " +
+               (firstError.empty() ? "no video driver" : firstError);
+    }
+    return false;
+}
+
+} // namespace
+
+DWORD HostNow() {
+    return Milliseconds();
+}
+
+DWORD WINAPI GetTickCount() {
+    DWORD now = Milliseconds();
+    standin::Trace("GetTickCount = %u", now);
+    return now;
+}
+
+void WINAPI Sleep(DWORD milliseconds) {
+    standin::Trace("Sleep %u", milliseconds);
+    // A pause shows what was drawn before it: the end screens stay up during theirs.
+    Present();
+    SDL_Delay(milliseconds);
+}
+
+bool HostOpenWindow(const char* caption, int width, int height, std::string* why) {
+    if (window != nullptr) {
+        *why = "the window is already open";
+        return false;
+    }
+    // A present must never wait for the display's refresh: the game paces itself.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Closing the window is the program's business (WM_CLOSE), not a quit of SDL's own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (!StartVideo(why)) {
+        return false;
+    }
+    videoStarted = true;
+    window = SDL_CreateWindow(Utf8OfGbk(caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                              SDL_WINDOWPOS_UNDEFINED, width, height,
+                              SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (window != nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr) {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (renderer != nullptr) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    standin::framebufferWidth, standin::framebufferHeight);
+    }
+    if (texture == nullptr) {
+        *why = std::string("cannot open the window: ") + SDL_GetError();
+        CloseEverything();
+        return false;
+    }
+    // The framebuffer's top byte is not alpha: copy, never blend.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    std::fill(std::begin(virtualKeyHeldBy), std::end(virtualKeyHeldBy), 0);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    return true;
+}
+
+void HostCloseWindow() {
+    CloseEverything();
+}
+
+void HostPoll() {
+    if (window == nullptr) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+            OnKeyDown(event.key);
+            break;
+        case SDL_KEYUP:
+            OnKeyUp(event.key);
+            break;
+        case SDL_WINDOWEVENT:
+            OnWindowEvent(event.window);
+            break;
+        case SDL_QUIT: // a signal such as Ctrl+C in the terminal: close as the close button does
+            standin::RequestClose();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void HostPresent() {
+    Present();
+}
+
+void HostShowCursor(bool visible) {
+    if (videoStarted) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+void HostSetIcon(const standin::CursorImage* icon) {
+    if (window == nullptr || icon == nullptr || icon->argb.empty()) {
+        return;
+    }
+    if (SDL_Surface* surface = SurfaceOf(*icon)) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
+void HostSetCursor(const standin::CursorImage* cursor) {
+    if (window == nullptr) {
+        return;
+    }
+    SDL_Cursor* replacement = nullptr;
+    if (cursor != nullptr && !cursor->argb.empty()) {
+        if (SDL_Surface* surface = SurfaceOf(*cursor)) {
+            replacement = SDL_CreateColorCursor(surface, cursor->hotX, cursor->hotY);
+            SDL_FreeSurface(surface);
+        }
+    }
+    SDL_SetCursor(replacement != nullptr ? replacement : SDL_GetDefaultCursor());
+    if (classCursor != nullptr) {
+        SDL_FreeCursor(classCursor);
+    }
+    classCursor = replacement;
+}

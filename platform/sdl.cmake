@@ -1,2 +1,2 @@
-# The SDL2 host.
-target_sources(vod_host_sdl PRIVATE host_sdl.cpp)
+# The SDL2 host: window, keyboard, clock and presentation.
+target_sources(vod_host_sdl PRIVATE host_sdl.cpp sdl_keys.cpp sdl_field_placement.cpp)

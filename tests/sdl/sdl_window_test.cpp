@@ -1,0 +1,406 @@
+// The SDL host on a private X server: the window, presentation, keys, close, resize, cursor.
+#include "private_display.h"
+
+#include "platform/standin.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* testCaption = "vod sdl test";
+
+// What the test window procedure saw, in order.
+std::vector<UINT> dispatched;
+
+LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    dispatched.push_back(message);
+    switch (message) {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+// Paints a solid rectangle straight into the framebuffer; colour is 0x00RRGGBB.
+void FillField(int left, int top, int right, int bottom, uint32_t colour) {
+    uint32_t* pixels = standin::Framebuffer();
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            pixels[y * standin::framebufferWidth + x] = colour;
+        }
+    }
+}
+
+class SdlWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override { StartDisplay(1280, 1024); }
+
+    void StartDisplay(int width, int height) {
+        std::string why;
+        ASSERT_TRUE(display.Start(width, height, &why)) << why;
+        dispatched.clear();
+        FillField(0, 0, standin::framebufferWidth, standin::framebufferHeight, 0);
+    }
+
+    void TearDown() override {
+        if (standin::MainWindow() != nullptr) {
+            DestroyWindow(standin::MainWindow());
+        }
+        standin::ResetWindowManager();
+        HostCloseWindow();
+        display.Stop();
+    }
+
+    void OpenWindow() {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = TestWindowProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        windowClass.lpszClassName = "SDLTEST";
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+        window = CreateWindowExA(0, "SDLTEST", testCaption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300,
+                                 200, 800, 600, nullptr, nullptr, windowClass.hInstance, nullptr);
+        ASSERT_NE(window, nullptr);
+        std::string found =
+            RunCommand(std::string("xdotool search --name '^") + testCaption + "$'");
+        xWindow = strtoul(found.c_str(), nullptr, 10);
+        ASSERT_NE(xWindow, 0ul) << "no X window is named \"" << testCaption << "\"";
+        // Take what the new window has to say (its first paint, exposure, focus).
+        PumpUntil([](const MSG&) { return false; }, 200);
+    }
+
+    std::string X(const std::string& command) {
+        int status;
+        std::string output = RunCommand(command, &status);
+        EXPECT_EQ(status, 0) << command;
+        return output;
+    }
+    std::string WindowId() const { return std::to_string(xWindow); }
+
+    void Focus() { X("xdotool windowfocus --sync " + WindowId()); }
+
+    // Takes and dispatches messages as a game loop does until one satisfies done, or the time is
+    // up. Returns every message taken.
+    std::vector<MSG> PumpUntil(const std::function<bool(const MSG&)>& done, int timeoutMs = 3000) {
+        std::vector<MSG> taken;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            MSG msg;
+            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                usleep(1000);
+                continue;
+            }
+            taken.push_back(msg);
+            if (msg.message != WM_QUIT) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            if (done(msg)) {
+                break;
+            }
+        }
+        return taken;
+    }
+
+    static std::function<bool(const MSG&)> Is(UINT message, WPARAM wParam) {
+        return [=](const MSG& msg) { return msg.message == message && msg.wParam == wParam; };
+    }
+
+    // The window's client area on the screen, as X reports it.
+    void ClientGeometry(int* x, int* y, int* width, int* height) {
+        std::string info = X("xwininfo -id " + WindowId());
+        auto field = [&](const char* label) {
+            size_t at = info.find(label);
+            return at == std::string::npos ? -1 : atoi(info.c_str() + at + strlen(label));
+        };
+        *x = field("Absolute upper-left X:");
+        *y = field("Absolute upper-left Y:");
+        *width = field("Width:");
+        *height = field("Height:");
+    }
+
+    PrivateDisplay display;
+    HWND window = nullptr;
+    unsigned long xWindow = 0;
+};
+
+TEST_F(SdlWindowTest, OpensAShownWindowWithItsCaptionAndAFieldSizedClientArea) {
+    OpenWindow();
+    std::string info = X("xwininfo -id " + WindowId());
+    EXPECT_NE(info.find("\"" + std::string(testCaption) + "\""), std::string::npos) << info;
+    EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+    int x, y, width, height;
+    ClientGeometry(&x, &y, &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+}
+
+// Sleep and PeekMessageA both put the framebuffer on the screen, where the client area is, in
+// the framebuffer's colours, corner to corner.
+TEST_F(SdlWindowTest, SleepAndPeekMessagePresentTheFramebuffer) {
+    OpenWindow();
+    int x, y, width, height;
+    ClientGeometry(&x, &y, &width, &height);
+    FillField(0, 0, 10, 10, 0x00FF00);
+    FillField(100, 50, 300, 150, 0xFF0000);
+    FillField(790, 590, 800, 600, 0x0000FF);
+    Sleep(1);
+    Screenshot shot;
+    ASSERT_TRUE(TakeScreenshot(display, &shot));
+    EXPECT_EQ(shot.At(x + 0, y + 0), 0x00FF00u);
+    EXPECT_EQ(shot.At(x + 9, y + 9), 0x00FF00u);
+    EXPECT_EQ(shot.At(x + 10, y + 10), 0x000000u);
+    EXPECT_EQ(shot.At(x + 100, y + 50), 0xFF0000u);
+    EXPECT_EQ(shot.At(x + 299, y + 149), 0xFF0000u);
+    EXPECT_EQ(shot.At(x + 300, y + 150), 0x000000u);
+    EXPECT_EQ(shot.At(x + 799, y + 599), 0x0000FFu);
+
+    FillField(100, 50, 300, 150, 0xFFFFFF);
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    ASSERT_TRUE(TakeScreenshot(display, &shot));
+    EXPECT_EQ(shot.At(x + 200, y + 100), 0xFFFFFFu);
+}
+
+struct KeyCase {
+    const char* xKey;
+    int virtualKey;
+};
+
+// Every key the game reacts to, and a few others, arrive as WM_KEYDOWN and WM_KEYUP with their
+// virtual key, and GetAsyncKeyState follows them.
+TEST_F(SdlWindowTest, XKeysArriveAsKeyMessagesAndKeyStates) {
+    const KeyCase cases[] = {
+        {"Return", VK_RETURN},
+        {"KP_Enter", VK_RETURN},
+        {"Escape", VK_ESCAPE},
+        {"Left", VK_LEFT},
+        {"Right", VK_RIGHT},
+        {"F1", VK_F1},
+        {"F2", VK_F2},
+        {"F3", VK_F3},
+        {"space", VK_SPACE},
+        {"a", 'A'},
+        {"7", '7'},
+        {"Up", VK_UP},
+    };
+    OpenWindow();
+    Focus();
+    for (const KeyCase& key : cases) {
+        SCOPED_TRACE(key.xKey);
+        X(std::string("xdotool keydown ") + key.xKey);
+        std::vector<MSG> taken = PumpUntil(Is(WM_KEYDOWN, key.virtualKey));
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_KEYDOWN));
+        EXPECT_EQ(taken.back().wParam, static_cast<WPARAM>(key.virtualKey));
+        EXPECT_EQ(taken.back().lParam & (1 << 30), 0) << "a first press is not a repeat";
+        EXPECT_NE(GetAsyncKeyState(key.virtualKey) & 0x8000, 0);
+
+        X(std::string("xdotool keyup ") + key.xKey);
+        taken = PumpUntil(Is(WM_KEYUP, key.virtualKey));
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_KEYUP));
+        EXPECT_EQ(GetAsyncKeyState(key.virtualKey) & 0x8000, 0);
+    }
+}
+
+// Both Enter keys are VK_RETURN: releasing one of two held keeps it down.
+TEST_F(SdlWindowTest, TwoKeysOfOneVirtualKeyKeepItDownUntilBothAreUp) {
+    OpenWindow();
+    Focus();
+    X("xdotool keydown Return keydown KP_Enter keyup Return");
+    PumpUntil([](const MSG&) { return false; }, 300);
+    EXPECT_NE(GetAsyncKeyState(VK_RETURN) & 0x8000, 0);
+    X("xdotool keyup KP_Enter");
+    PumpUntil(Is(WM_KEYUP, VK_RETURN));
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN) & 0x8000, 0);
+}
+
+// The X server's auto-repeat of a held key: more WM_KEYDOWN messages, marked as repeats, with
+// no WM_KEYUP between them.
+TEST_F(SdlWindowTest, AHeldKeyRepeatsAsRepeatMarkedKeyDowns) {
+    OpenWindow();
+    Focus();
+    X("xdotool keydown Right");
+    int repeats = 0;
+    std::vector<MSG> taken = PumpUntil([&](const MSG& msg) {
+        repeats += msg.message == WM_KEYDOWN && (msg.lParam & (1 << 30)) != 0;
+        return repeats == 2;
+    });
+    EXPECT_NE(GetAsyncKeyState(VK_RIGHT) & 0x8000, 0);
+    X("xdotool keyup Right");
+    std::vector<MSG> keys;
+    for (const MSG& msg : taken) {
+        if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
+            keys.push_back(msg);
+        }
+    }
+    ASSERT_EQ(keys.size(), 3u);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].message, static_cast<UINT>(WM_KEYDOWN));
+        EXPECT_EQ(keys[i].wParam, static_cast<WPARAM>(VK_RIGHT));
+        EXPECT_EQ((keys[i].lParam & (1 << 30)) != 0, i > 0) << "message " << i;
+    }
+}
+
+// A key held while the window loses the focus would otherwise never be seen released.
+TEST_F(SdlWindowTest, LosingTheFocusReleasesHeldKeys) {
+    OpenWindow();
+    Focus();
+    X("xdotool keydown Right");
+    PumpUntil(Is(WM_KEYDOWN, VK_RIGHT));
+    ASSERT_NE(GetAsyncKeyState(VK_RIGHT) & 0x8000, 0);
+    std::string root = X("xdotool search --maxdepth 0 --name ''");
+    X("xdotool windowfocus " + std::string(strtok(root.data(), "\n")));
+    std::vector<MSG> taken = PumpUntil(Is(WM_KEYUP, VK_RIGHT));
+    EXPECT_EQ(GetAsyncKeyState(VK_RIGHT) & 0x8000, 0);
+    X("xdotool keyup Right");
+}
+
+// The title bar's close button: WM_CLOSE reaches the window procedure, DefWindowProcA destroys
+// the window (WM_DESTROY), and the quit message follows. The X window goes away.
+TEST_F(SdlWindowTest, CloseRequestBecomesCloseDestroyQuit) {
+    OpenWindow();
+    dispatched.clear();
+    X(std::string(X_CLIENT) + " close " + WindowId());
+    std::vector<MSG> taken = PumpUntil([](const MSG& msg) { return msg.message == WM_QUIT; });
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(taken.back().wParam, 0u);
+    std::vector<UINT> closing;
+    for (UINT message : dispatched) {
+        if (message == WM_CLOSE || message == WM_DESTROY) {
+            closing.push_back(message);
+        }
+    }
+    EXPECT_EQ(closing, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+    EXPECT_EQ(standin::MainWindow(), nullptr);
+    int status;
+    RunCommand("xwininfo -id " + WindowId() + " >/dev/null 2>&1", &status);
+    EXPECT_NE(status, 0) << "the X window is still there";
+    // Presents after the window has gone do nothing.
+    Sleep(1);
+    GdiFlush();
+}
+
+// Uncovering the window asks for a paint, so that the background erase clears what was lost.
+TEST_F(SdlWindowTest, UncoveringTheWindowMakesItPaint) {
+    OpenWindow();
+    dispatched.clear();
+    X(std::string(X_CLIENT) + " cover 100 100 300 200");
+    std::vector<MSG> taken = PumpUntil([](const MSG& msg) { return msg.message == WM_PAINT; });
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_PAINT));
+}
+
+struct PlacementCase {
+    int windowWidth;
+    int windowHeight;
+    SDL_Rect field; // where the field must appear inside the client area
+};
+
+// A window of another size paints afresh, then shows the whole field with its aspect kept and
+// black bars: at a whole multiple when twice the field fits, else as large as fits.
+TEST_F(SdlWindowTest, AResizedWindowPaintsAndShowsTheFieldScaledBetweenBlackBars) {
+    const PlacementCase cases[] = {
+        {1000, 900, {0, 75, 1000, 750}},    // between 1x and 2x: fitted, bars above and below
+        {1700, 1300, {50, 50, 1600, 1200}}, // twice fits: exactly 2x, bars all round
+        {600, 600, {0, 75, 600, 450}},      // smaller than the field: shrunk to fit
+    };
+    display.Stop();
+    StartDisplay(2000, 1500);
+    OpenWindow();
+    X("xdotool windowmove --sync " + WindowId() + " 0 0");
+    for (const PlacementCase& placement : cases) {
+        SCOPED_TRACE(std::to_string(placement.windowWidth) + "x" +
+                     std::to_string(placement.windowHeight));
+        X("xdotool windowsize --sync " + WindowId() + " " + std::to_string(placement.windowWidth) +
+          " " + std::to_string(placement.windowHeight));
+        std::vector<MSG> taken = PumpUntil([](const MSG& msg) { return msg.message == WM_PAINT; });
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_PAINT));
+
+        // Grey field, red top-left quarter, blue bottom-right quarter.
+        FillField(0, 0, 800, 600, 0x808080);
+        FillField(0, 0, 400, 300, 0xFF0000);
+        FillField(400, 300, 800, 600, 0x0000FF);
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        int x, y, width, height;
+        ClientGeometry(&x, &y, &width, &height);
+        ASSERT_EQ(width, placement.windowWidth);
+        ASSERT_EQ(height, placement.windowHeight);
+        Screenshot shot;
+        ASSERT_TRUE(TakeScreenshot(display, &shot));
+        const SDL_Rect& f = placement.field;
+        int left = x + f.x;
+        int top = y + f.y;
+        int right = left + f.w;
+        int bottom = top + f.h;
+        EXPECT_EQ(shot.At(left, top), 0xFF0000u);
+        EXPECT_EQ(shot.At(right - 1, bottom - 1), 0x0000FFu);
+        EXPECT_EQ(shot.At(left + f.w / 2 - 2, top + 1), 0xFF0000u);
+        EXPECT_EQ(shot.At(left + f.w / 2 + 2, top + 1), 0x808080u);
+        EXPECT_EQ(shot.At(left + 1, top + f.h / 2 + 2), 0x808080u);
+        if (f.y > 0) {
+            EXPECT_EQ(shot.At(left + 1, top - 1), 0u);
+            EXPECT_EQ(shot.At(right - 2, bottom), 0u);
+        }
+        if (f.x > 0) {
+            EXPECT_EQ(shot.At(left - 1, top + 1), 0u);
+            EXPECT_EQ(shot.At(right, bottom - 2), 0u);
+        }
+    }
+}
+
+standin::CursorImage SolidImage(int width, int height, int hotX, int hotY, uint32_t argb) {
+    standin::CursorImage image;
+    image.width = width;
+    image.height = height;
+    image.hotX = hotX;
+    image.hotY = hotY;
+    image.argb.assign(static_cast<size_t>(width) * height, argb);
+    return image;
+}
+
+// The class cursor is what the pointer shows over the window, with its hot spot, until
+// ShowCursor(FALSE) hides it; the class icon becomes the window's icon.
+TEST_F(SdlWindowTest, ClassCursorShowsOverTheWindowUntilHiddenAndTheIconIsSet) {
+    OpenWindow();
+    EXPECT_EQ(X(std::string(X_CLIENT) + " icon " + WindowId()), "none\n");
+    standin::CursorImage icon = SolidImage(32, 32, 0, 0, 0xFF00FF00);
+    HostSetIcon(&icon);
+    standin::CursorImage cursor = SolidImage(24, 24, 3, 5, 0xFFFF0000);
+    HostSetCursor(&cursor);
+    int x, y, width, height;
+    ClientGeometry(&x, &y, &width, &height);
+    X("xdotool mousemove " + std::to_string(x + 400) + " " + std::to_string(y + 300));
+    PumpUntil([](const MSG&) { return false; }, 100);
+    EXPECT_EQ(X(std::string(X_CLIENT) + " icon " + WindowId()), "32 32\n");
+    EXPECT_EQ(X(std::string(X_CLIENT) + " cursor"), "24 24 3 5 576\n");
+
+    ShowCursor(FALSE);
+    PumpUntil([](const MSG&) { return false; }, 100);
+    std::string hidden = X(std::string(X_CLIENT) + " cursor");
+    EXPECT_EQ(hidden.substr(hidden.rfind(' ')), " 0\n") << "visible pixels in " << hidden;
+
+    ShowCursor(TRUE);
+    PumpUntil([](const MSG&) { return false; }, 100);
+    EXPECT_EQ(X(std::string(X_CLIENT) + " cursor"), "24 24 3 5 576\n");
+
+    HostSetCursor(nullptr);
+    PumpUntil([](const MSG&) { return false; }, 100);
+    EXPECT_NE(X(std::string(X_CLIENT) + " cursor"), "24 24 3 5 576\n");
+}
+
+} // namespace
