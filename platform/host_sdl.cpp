@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -132,6 +133,25 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+// VOD_FRAME_LOG names a file that gets one line per present, the monotonic clock in
+// microseconds, for measuring the frame pacing from outside. Nothing is written unless it is set.
+FILE* OpenFrameLog() {
+    const char* path = getenv("VOD_FRAME_LOG");
+    return path != nullptr && *path != '\0' ? fopen(path, "w") : nullptr;
+}
+
+void LogPresent() {
+    static FILE* frameLog = OpenFrameLog();
+    if (frameLog == nullptr) {
+        return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    fprintf(frameLog, "%lld\n",
+            static_cast<long long>(now.tv_sec) * 1000000 +
+                static_cast<long long>(now.tv_nsec) / 1000);
+}
+
 void Present() {
     if (renderer == nullptr) {
         return;
@@ -146,6 +166,7 @@ void Present() {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &field);
     SDL_RenderPresent(renderer);
+    LogPresent();
 }
 
 void CloseEverything() {
