@@ -8,8 +8,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
-#include FT_ADVANCES_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -139,9 +139,11 @@ bool MatchAnything(FaceChoice* choice) {
         FcPatternCreate(), [](FcPattern*) { return true; }, choice);
 }
 
-// Metrics of a face at a CreateFontA height. The cell is the face's Windows ascent plus
-// descent (the OS/2 table's usWinAscent and usWinDescent), which is how the platform measures
-// a font's height.
+// Metrics of a face at a CreateFontA height. Like the platform, the face is scaled to a whole
+// number of pixels per em, chosen so that its Windows ascent plus descent (the OS/2 table's
+// usWinAscent and usWinDescent) comes nearest to the height asked for; advances are the hinted
+// ones at that size. The cell itself is exactly the height asked for, so the background a text
+// fills is as high as the program expects; the baseline is where the platform puts it.
 void SizeFace(SizedFont* font, int height) {
     FT_Face face = font->face;
     double ascentUnits = face->ascender;
@@ -152,17 +154,19 @@ void SizeFace(SizedFont* font, int height) {
         descentUnits = os2->usWinDescent;
     }
     double cellUnits = std::max(1.0, ascentUnits + descentUnits);
+    double unitsPerEm = std::max<double>(1, face->units_per_EM);
+    long ppem;
     if (height > 0) {
-        font->cellHeight = height;
-        font->scale = height / cellUnits;
+        ppem = std::lround(height * unitsPerEm / cellUnits);
     } else {
-        int em = height < 0 ? -height : defaultCellHeight;
-        font->scale = static_cast<double>(em) / face->units_per_EM;
-        font->cellHeight = std::max(1, static_cast<int>(std::lround(cellUnits * font->scale)));
+        ppem = height < 0 ? -static_cast<long>(height) : defaultCellHeight;
     }
+    ppem = std::clamp<long>(ppem, 1, 4096);
+    font->scale = ppem / unitsPerEm;
     font->ascent = static_cast<int>(std::lround(ascentUnits * font->scale));
-    double em = font->scale * face->units_per_EM;
-    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+    int descent = static_cast<int>(std::lround(descentUnits * font->scale));
+    font->cellHeight = height > 0 ? height : std::max(1, font->ascent + descent);
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
 }
 
 } // namespace
@@ -245,13 +249,11 @@ const Glyph& GlyphOf(SizedFont* font, uint32_t codePoint) {
     }
     FT_Face face = font->face;
     FT_UInt index = FT_Get_Char_Index(face, codePoint);
-    // Advances come from the unhinted design widths scaled to the cell, rounded to whole pixels.
-    FT_Fixed designAdvance = 0;
-    if (FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &designAdvance) == 0) {
-        glyph.advance = static_cast<int>(std::lround(designAdvance * font->scale));
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) == 0) {
+        // The hinted advance, in whole pixels: what the platform lays text out with.
+        glyph.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
     }
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) == 0 &&
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bitmap = face->glyph->bitmap;
         glyph.left = face->glyph->bitmap_left;
         glyph.top = face->glyph->bitmap_top;

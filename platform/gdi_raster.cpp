@@ -11,11 +11,12 @@ namespace {
 
 using Wide = __int128;
 
-// The dotted pen's pattern, in pixels along the line's major axis: on, off, on, off...
+// The dotted pen's pattern, in pixels along the line's major axis: three on, three off, from
+// the start of each line.
+constexpr int dotPeriod = 6;
 constexpr bool DotOn(int phase) {
-    return phase % 2 == 0;
+    return phase % dotPeriod < 3;
 }
-constexpr int dotPeriod = 2;
 
 // Box sizes up to which ellipse rows are found with exact integers (products fit 128 bits).
 constexpr long long exactEllipseLimit = 1LL << 24;
@@ -46,16 +47,18 @@ long long FloorDiv(Wide numerator, Wide denominator) {
     return static_cast<long long>(q);
 }
 
-// Pixel i of a line along its major axis sits at minor offset floor((2 i minor + major - 1) /
-// (2 major)): the nearest pixel, with exact halves going back towards the start point.
+// Pixel i of a line along its major axis sits at the minor offset nearest to the exact line;
+// an exact half goes to the smaller coordinate, whichever way the line runs (as the platform
+// does, so that a line and its reverse can differ).
 struct LineStepper {
     long long major;  // pixel count, > 0
     long long minor;  // |minor delta|, <= major
+    int minorStep;    // +1 or -1
     long long offset; // minor offset of the current pixel
     long long rest;   // numerator remainder, in [0, 2 major)
 
     void Start(long long i) {
-        Wide numerator = Wide(2) * i * minor + major - 1;
+        Wide numerator = Wide(2) * i * minor + major - (minorStep > 0 ? 1 : 0);
         offset = FloorDiv(numerator, Wide(2) * major);
         rest = static_cast<long long>(numerator - Wide(offset) * 2 * major);
     }
@@ -85,52 +88,84 @@ bool ClipIndexRange(long long start, int step, long long count, long long limit,
     return *first <= *last;
 }
 
+// Largest L of the given parity (0 or 1) in [0, max] with L == 0 or (L - 1)^2 * a < b, which
+// is the lattice point nearest to sqrt(b / a) with halves going towards 0; -1 if there is none.
+// a > 0; a and b fit the exact range.
+long long NearestBelow(long long parity, long long max, Wide a, Wide b) {
+    long double root = b <= 0 ? 0.0L : std::sqrt(static_cast<long double>(b) / a);
+    long long guess = static_cast<long long>(std::min<long double>(root + 2, max));
+    Wide L = guess;
+    if ((L & 1) != parity) {
+        --L;
+    }
+    while (L >= 1 && !((L - 1) * (L - 1) * a < b)) {
+        L -= 2;
+    }
+    return static_cast<long long>(L);
+}
+
 // The horizontal extent of the ellipse inscribed in a w x h box at row j (0-based inside the
-// box): pixels whose centres lie inside or on the ellipse. Returns false for an empty row.
-// In doubled coordinates centred on the box, a pixel centre is at X = 2i + 1 - w, Y = 2j + 1 - h
-// and lies inside when X^2 h^2 + Y^2 w^2 <= w^2 h^2.
+// box). The ellipse runs through the centres of the box's outermost pixels: in doubled
+// coordinates about the box centre its radii are A = w - 1 and B = h - 1, and a pixel centre
+// (X, Y) has X of A's parity and Y of B's. The outline takes, for each column, the row nearest
+// to the curve and, for each row, the column nearest to it (halves towards the centre); a row
+// reaches out to the farthest outline pixel it holds. Returns false for an empty row.
 bool EllipseRow(long long w, long long h, long long j, long long* lo, long long* hi) {
     if (j < 0 || j >= h) {
         return false;
     }
-    Wide Y = Wide(2) * j + 1 - h;
-    Wide X;
-    if (w <= exactEllipseLimit && h <= exactEllipseLimit) {
-        Wide limit = Wide(w) * w * h * h - Y * Y * w * w;
-        if (limit < 0) {
-            return false;
+    long long A = w - 1;
+    long long B = h - 1;
+    long long Y = 2 * j - B;
+    if (Y < 0) {
+        Y = -Y;
+    }
+    long long X = -1;
+    if (A <= 1 || B <= 1) {
+        X = A; // a box one or two pixels wide or high is filled whole, as on the platform
+    } else if (w <= exactEllipseLimit && h <= exactEllipseLimit) {
+        Wide AA = Wide(A) * A;
+        Wide BB = Wide(B) * B;
+        // Nearest column to the curve in this row.
+        long long rowX = NearestBelow(A & 1, A, BB, AA * (BB - Wide(Y) * Y));
+        // Farthest column whose nearest row is this one. In doubled units the row nearest to a
+        // curve height y is this one when Y - 1 < y <= Y + 1; for Y <= 1 the lower bound holds
+        // for every column.
+        long long columnX = A;
+        if (Y > 1) {
+            // Largest X of A's parity with X^2 B^2 < A^2 (B^2 - (Y - 1)^2).
+            Wide limit = AA * (BB - Wide(Y - 1) * (Y - 1));
+            long double root = limit <= 0 ? 0.0L : std::sqrt(static_cast<long double>(limit) / BB);
+            Wide C = static_cast<long long>(std::min<long double>(root + 2, A));
+            if ((C & 1) != (A & 1)) {
+                --C;
+            }
+            while (C >= 0 && !(C * C * BB < limit)) {
+                C -= 2;
+            }
+            columnX = static_cast<long long>(C);
         }
-        // X^2 <= limit / h^2: start from the floating-point root and settle it exactly.
-        Wide hh = Wide(h) * h;
-        long double guess =
-            std::sqrt(static_cast<long double>(limit) / static_cast<long double>(hh));
-        X = static_cast<Wide>(guess);
-        while (X > 0 && X * X * hh > limit) {
-            --X;
+        // That column only belongs to this row if the curve there is not above Y + 1.
+        if (columnX >= 0 && BB * (AA - Wide(columnX) * columnX) > Wide(Y + 1) * (Y + 1) * AA) {
+            columnX = -1;
         }
-        while ((X + 1) * (X + 1) * hh <= limit) {
-            ++X;
-        }
+        X = std::max(rowX, columnX);
     } else {
         // Beyond the exact range the products overflow; such an ellipse is far larger than the
         // canvas, where a rounding difference of a pixel cannot be told.
-        long double ratio = static_cast<long double>(Y) / static_cast<long double>(h);
+        long double ratio = static_cast<long double>(Y) / static_cast<long double>(B);
         long double squared = 1.0L - ratio * ratio;
-        if (squared < 0) {
-            return false;
+        long double width = static_cast<long double>(A) * std::sqrt(std::max(squared, 0.0L));
+        X = static_cast<long long>(std::floor(width));
+        if ((X & 1) != (A & 1)) {
+            --X;
         }
-        X = static_cast<Wide>(std::floor(static_cast<long double>(w) * std::sqrt(squared)));
-    }
-    // X must have the parity of w - 1 to be a pixel centre.
-    if ((X % 2 != 0) != ((w - 1) % 2 != 0)) {
-        --X;
     }
     if (X < 0) {
         return false;
     }
-    // i = (X + w - 1) / 2 for the right end, (w - 1 - X) / 2 for the left.
-    *lo = static_cast<long long>((Wide(w) - 1 - X) / 2);
-    *hi = static_cast<long long>((X + w - 1) / 2);
+    *lo = (A - X) / 2;
+    *hi = (A + X) / 2;
     return true;
 }
 
@@ -156,8 +191,8 @@ void DrawRectangle(const Canvas& canvas, int leftIn, int topIn, int rightIn, int
     long long left = leftIn, right = rightIn, top = topIn, bottom = bottomIn;
     Normalise(&left, &right);
     Normalise(&top, &bottom);
-    if (left == right || top == bottom) {
-        return;
+    if (left == right || top == bottom || (right - left == 1 && bottom - top == 1)) {
+        return; // the platform draws nothing for an empty or a one-pixel box
     }
     if (pen.style == PenStyle::none) {
         // Without an outline the fill takes the outline's place on the top and left edges only.
@@ -176,16 +211,17 @@ void DrawRectangle(const Canvas& canvas, int leftIn, int topIn, int rightIn, int
         FillBox(canvas, right - 1, top, right, bottom, pen.colour);
         return;
     }
-    // A dotted outline runs round the border as one closed path.
+    // A dotted outline is one closed path with one pattern: from the top-right corner along
+    // the top, down the left side, along the bottom and up the right side, as on the platform.
     auto clampInt = [](long long v) {
         return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
     };
     int l = clampInt(left), t = clampInt(top), r = clampInt(right - 1), b = clampInt(bottom - 1);
     int phase = 0;
-    phase = DrawLine(canvas, l, t, r, t, pen, phase);
-    phase = DrawLine(canvas, r, t, r, b, pen, phase);
-    phase = DrawLine(canvas, r, b, l, b, pen, phase);
-    phase = DrawLine(canvas, l, b, l, t, pen, phase);
+    phase = DrawLine(canvas, r, t, l, t, pen, phase);
+    phase = DrawLine(canvas, l, t, l, b, pen, phase);
+    phase = DrawLine(canvas, l, b, r, b, pen, phase);
+    DrawLine(canvas, r, b, r, t, pen, phase);
     if (r == l || b == t) {
         PutPixel(canvas, l, t, pen.colour);
     }
@@ -198,8 +234,8 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
     Normalise(&top, &bottom);
     long long w = right - left;
     long long h = bottom - top;
-    if (w <= 0 || h <= 0) {
-        return;
+    if (w <= 0 || h <= 0 || (w == 1 && h == 1)) {
+        return; // as with rectangles, nothing for an empty or a one-pixel box
     }
     // Only the rows that reach the canvas are visited, however large the box.
     long long j0 = std::max<long long>(0, -top);
@@ -242,11 +278,11 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
             // keeps them recognisable.
             for (long long x = lo; x < innerLo; ++x) {
                 PutPixel(canvas, left + x, y,
-                         DotOn(static_cast<int>((x + j) & 1)) ? pen.colour : pen.gapColour);
+                         DotOn(static_cast<int>((x + j) % dotPeriod)) ? pen.colour : pen.gapColour);
             }
             for (long long x = innerHi + 1; x <= hi; ++x) {
                 PutPixel(canvas, left + x, y,
-                         DotOn(static_cast<int>((x + j) & 1)) ? pen.colour : pen.gapColour);
+                         DotOn(static_cast<int>((x + j) % dotPeriod)) ? pen.colour : pen.gapColour);
             }
         }
     }
@@ -277,7 +313,7 @@ int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pe
     if (!ClipIndexRange(majorStart, majorStep, count, majorLimit, &first, &last)) {
         return nextPhase;
     }
-    LineStepper stepper{count, xMajor ? ady : adx, 0, 0};
+    LineStepper stepper{count, xMajor ? ady : adx, minorStep, 0, 0};
     stepper.Start(first);
     for (long long i = first; i <= last; ++i, stepper.Next()) {
         long long minor = minorStart + minorStep * stepper.offset;

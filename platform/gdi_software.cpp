@@ -207,7 +207,6 @@ struct Surface {
     int backgroundMode = OPAQUE;
     int x = 0;
     int y = 0;
-    int dotPhase = 0;
 };
 
 constinit Surface surface;
@@ -536,7 +535,6 @@ BOOL WINAPI MoveToEx(HDC dc, int x, int y, POINT* previous) {
     }
     surface.x = x;
     surface.y = y;
-    surface.dotPhase = 0;
     return TRUE;
 }
 
@@ -545,8 +543,8 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     if (!IsSurface(dc)) {
         return FALSE;
     }
-    surface.dotPhase =
-        gdi::DrawLine(Canvas(), surface.x, surface.y, x, y, CurrentPen(), surface.dotPhase);
+    // Each line starts its dot pattern afresh, as on the platform.
+    gdi::DrawLine(Canvas(), surface.x, surface.y, x, y, CurrentPen(), 0);
     surface.x = x;
     surface.y = y;
     return TRUE;
