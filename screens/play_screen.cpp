@@ -114,6 +114,7 @@ void PlayFrame() {
     SelectObject(surface, blackPen);
     DrawBricks();
     MoveAndDrawBall();
+    // Handed over every frame, which costs nothing and needs no set-up call before play.
     SetBrickEraseStep(EraseBrick);
     ResolveCollisions();
     MoveAndDrawPaddle();

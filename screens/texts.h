@@ -1,6 +1,10 @@
 // Every text the screens draw, as GBK byte strings (code page 936) with their byte counts.
 #pragma once
 
+// Each text is written with its characters in a comment above the bytes. Runs of ASCII are
+// literals of their own because a hex escape would swallow the digits that follow it. Every
+// count is the byte count the text is drawn with: its string length, a Chinese character being 2.
+
 // The miss message at (350, 300): minus 50 points.
 // 扣50分!
 inline constexpr char missText[] = "\xBF\xDB"
