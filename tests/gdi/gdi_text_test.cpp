@@ -1,0 +1,194 @@
+// The software GDI's text: GBK byte counts, character cells filled with the background colour,
+// anti-aliased glyphs in the text colour, clipping, and text without any usable font.
+#include "tests/gdi/gdi_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+const char kai[] = "\xBF\xAC\xCA\xE9";
+const char li[] = "\xC1\xA5\xCA\xE9";
+const char miss[] = "\xBF\xDB"
+                    "50\xB7\xD6!"; // "扣50分!": two Chinese characters, three ASCII, 7 bytes
+constexpr uint32_t background = 0x336699;
+
+HFONT MakeFont(int height, const char* face) {
+    return CreateFontA(height, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, OUT_RASTER_PRECIS,
+                       CLIP_DEFAULT_PRECIS, PROOF_QUALITY, 0, face);
+}
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "[" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
+}
+
+class GdiText : public GdiTest {
+  protected:
+    void SetUp() override {
+        GdiTest::SetUp();
+        FillFramebuffer(canvasPixel);
+        SetBkColor(dc, 0x996633); // 0x336699 as a pixel
+        SetTextColor(dc, 0xFFFFFF);
+    }
+    // Bounding box of the pixels of one exact colour.
+    static Box BoxOf(uint32_t colour) {
+        Box box{800, 600, 0, 0};
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                if (Pixel(x, y) == colour) {
+                    box = Box{std::min(box.left, x), std::min(box.top, y),
+                              std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+                }
+            }
+        }
+        return box.right == 0 ? Box{} : box;
+    }
+    static int CountOutside(uint32_t a, uint32_t b, const Box& inside) {
+        int count = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                bool in =
+                    x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+                uint32_t p = Pixel(x, y);
+                count += (!in && p != a && p != b) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    int Width(const char* text, int count) {
+        RECT box;
+        EXPECT_TRUE(standin::TextCellBox(0, 0, text, count, &box));
+        return box.right - box.left;
+    }
+};
+
+TEST_F(GdiText, GbkByteCountsMakeCellsOfTheFontsHeight) {
+    HFONT font = MakeFont(15, kai);
+    SelectObject(dc, font);
+    int chinese = Width(miss, 2);
+    int ascii = Width("5", 1);
+    EXPECT_GT(chinese, ascii);
+    EXPECT_EQ(Width(miss, 7), 2 * chinese + Width("50!", 3));
+    EXPECT_EQ(Width(miss, 3), chinese + ascii);
+    // A count that splits the last character draws the characters before it.
+    EXPECT_EQ(Width(miss, 1), 0);
+    EXPECT_EQ(Width(miss, 4), chinese + Width("50", 2));
+    EXPECT_EQ(Width("\xFF\xFF"
+                    "a\x81",
+                    4),
+              Width("a", 1)); // bytes that are not GBK
+
+    EXPECT_TRUE(TextOutA(dc, 350, 300, miss, 7));
+    Box cells = BoxOf(background);
+    EXPECT_EQ(cells, (Box{350, 300, 350 + Width(miss, 7), 315}));
+    // Glyphs: the text colour and blends of it inside the cells, nothing outside them but
+    // what reaches out below the baseline.
+    int strong = 0, blends = 0;
+    for (int y = cells.top; y < cells.bottom; ++y) {
+        for (int x = cells.left; x < cells.right; ++x) {
+            uint32_t p = Pixel(x, y);
+            strong += (p >> 16) >= 0xC0 ? 1 : 0; // mostly the white text colour
+            blends += (p != 0xFFFFFF && p != background) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(strong, 20);
+    EXPECT_GT(blends, strong);
+    Box withDescenders = cells;
+    withDescenders.bottom += 2;
+    EXPECT_EQ(CountOutside(canvasPixel, background, withDescenders), 0);
+}
+
+TEST_F(GdiText, TheGamesFontsHaveTheirCellHeights) {
+    struct Case {
+        int height;
+        const char* face;
+        const char* text;
+    };
+    const Case cases[] = {
+        {15, kai, "Your scores:    0"},
+        {30, li, "Effective scores:    0.0"},
+        {80, li, "YOU WIN!"},
+        {100, li, "\xB4\xF2"},
+    };
+    for (const Case& c : cases) {
+        FillFramebuffer(canvasPixel);
+        HFONT font = MakeFont(c.height, c.face);
+        HGDIOBJ old = SelectObject(dc, font);
+        TextOutA(dc, 10, 200, c.text, static_cast<int>(strlen(c.text)));
+        Box cells = BoxOf(background);
+        EXPECT_EQ(cells.top, 200) << c.height;
+        EXPECT_EQ(cells.bottom - cells.top, c.height) << c.height;
+        EXPECT_EQ(cells.right - cells.left, Width(c.text, static_cast<int>(strlen(c.text))));
+        SelectObject(dc, old);
+        EXPECT_TRUE(DeleteObject(font));
+    }
+}
+
+TEST_F(GdiText, OpaqueCellsCoverAnOlderTextButNotItsLongerTail) {
+    SelectObject(dc, MakeFont(15, kai));
+    TextOutA(dc, 10, 10, "Game time: 10000", 16);
+    Box longer = BoxOf(background);
+    SetTextColor(dc, 0x000000);
+    SetBkColor(dc, 0x000000);
+    TextOutA(dc, 10, 10, "Game time:    9", 15);
+    // The shorter text blacks out its own cells only; the old last digit stays.
+    Box tail = BoxOf(background);
+    EXPECT_EQ(tail.right, longer.right);
+    EXPECT_GT(tail.left, 10 + Width("Game time:    ", 14));
+}
+
+TEST_F(GdiText, TextIsClippedAtTheEdges) {
+    SelectObject(dc, MakeFont(100, li));
+    for (auto [x, y] : {std::pair{-50, -50},
+                        {750, 550},
+                        {INT_MIN, 0},
+                        {INT_MAX, INT_MAX},
+                        {0, INT_MIN},
+                        {-2147483000, 10}}) {
+        EXPECT_TRUE(TextOutA(dc, x, y, "\xB4\xF2\xD7\xA9\xBF\xE9", 6));
+    }
+    EXPECT_EQ(Pixel(0, 0), background);
+    EXPECT_EQ(Pixel(799, 599), background);
+}
+
+TEST_F(GdiText, WithoutFontsCellsAreFilledAndNoGlyphDrawn) {
+    standin::DisableFontsForTest(true);
+    SelectObject(dc, MakeFont(15, kai));
+    TextOutA(dc, 100, 100, miss, 7);
+    standin::DisableFontsForTest(false);
+    // Half the height for an ASCII character, the full height for a Chinese one.
+    EXPECT_EQ(BoxOf(background), (Box{100, 100, 100 + 2 * 15 + 3 * 8, 115}));
+    EXPECT_EQ(CountOutside(canvasPixel, background, Box{}), 0);
+}
+
+// fontconfig itself finding nothing, as on a machine without fonts: a fresh process whose
+// configuration has no font directory, where text still draws its cells.
+TEST_F(GdiText, ANoFontConfigurationStillDrawsCells) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto dir =
+        std::filesystem::temp_directory_path() / ("gdi_no_fonts_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig>\n<cachedir>"
+                                      << (dir / "cache").string() << "</cachedir>\n</fontconfig>\n";
+    std::string config = (dir / "fonts.conf").string();
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            SelectObject(dc, MakeFont(30, li));
+            TextOutA(dc, 0, 0, miss, 7);
+            bool cellsOnly = BoxOf(background) == (Box{0, 0, 2 * 30 + 3 * 15, 30}) &&
+                             CountOutside(canvasPixel, background, Box{}) == 0;
+            std::exit(cellsOnly ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
