@@ -17,14 +17,19 @@ void ClearWindow() {
     Rectangle(surface, 0, 0, windowWidth, windowHeight);
 }
 
+// A message that vod never posts: WM_APP, the first of the application's own range.
+constexpr UINT neverPostedMessage = 0x8000;
+
 // Window systems that batch drawing (Windows) or take a window's picture only when the program
 // next calls in (Wine) would keep the screen unseen through the whole sleep. Flushing and then
 // peeking without removing hands the picture over; the queue stays as it was, and the shell's
-// record of the last message taken, which gives the exit status, is not touched.
+// record of the last message taken, which gives the exit status, is not touched. Wine hands the
+// picture over only from a peek that finds nothing, and the key-up of the key that ended play is
+// usually still waiting, so the peek asks for a message that is never there.
 void ShowBeforeSleeping() {
     GdiFlush();
     MSG ownRecord;
-    PeekMessageA(&ownRecord, nullptr, 0, 0, PM_NOREMOVE);
+    PeekMessageA(&ownRecord, nullptr, neverPostedMessage, neverPostedMessage, PM_NOREMOVE);
 }
 
 } // namespace

@@ -104,7 +104,8 @@ TEST_F(EndScreensTest, TheScreensAreHandedOverBeforeTheSleepWithoutTakingAMessag
         size_t sleep = Find(trace, "Sleep");
         ASSERT_GE(sleep, 2u);
         EXPECT_EQ(trace[sleep - 2], "GdiFlush");
-        EXPECT_EQ(trace[sleep - 1].substr(0, 20), "PeekMessageA 0 0 0 =");
+        // A peek that finds nothing, though messages wait: the kind Wine presents from.
+        EXPECT_EQ(trace[sleep - 1], "PeekMessageA 32768 32768 0 = 0");
 
         // Both messages still wait, in their order.
         MSG message{};
