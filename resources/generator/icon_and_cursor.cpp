@@ -145,7 +145,9 @@ bool DrawBallIcon(Picture* out, std::string* why) {
     const FcChar32 ball = 0x7403; // 球
     FontFile font;
     // A plain sans-serif (hei) face stays legible at 32 pixels; brush faces break up there.
-    if (!FindFont({"WenQuanYi Zen Hei"}, ball, &font)) {
+    const bool haveFont = FindFont({"WenQuanYi Zen Hei"}, ball, &font);
+    FcFini(); // the path is all it takes; fontconfig's caches can go
+    if (!haveFont) {
         *why = "no Chinese font with the character for \"ball\" (install fonts-wqy-zenhei)";
         return false;
     }
