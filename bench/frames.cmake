@@ -2,3 +2,9 @@
 add_executable(frames_bench frames_bench.cpp)
 target_link_libraries(frames_bench PRIVATE vod_screens vod_core vod_window_services
                       vod_host_headless benchmark::benchmark)
+
+# Watches the X screen for vod's first title frame (bench/run, under a private Xvfb).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FRAMES_X11 REQUIRED IMPORTED_TARGET x11)
+add_executable(frames_first_frame frames_first_frame.cpp)
+target_link_libraries(frames_first_frame PRIVATE PkgConfig::FRAMES_X11)
