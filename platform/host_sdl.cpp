@@ -1,6 +1,6 @@
 // The SDL2 host: a real window, keyboard, clock, cursor and presentation of the field on Linux.
-#include "platform/sdl_field_placement.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_presentation.h"
 #include "platform/standin.h"
 
 #include <SDL.h>
@@ -15,8 +15,6 @@
 namespace {
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
 SDL_Cursor* classCursor = nullptr;
 bool videoStarted = false;
 
@@ -153,19 +151,10 @@ void LogPresent() {
 }
 
 void Present() {
-    if (renderer == nullptr) {
+    if (window == nullptr) {
         return;
     }
-    SDL_UpdateTexture(texture, nullptr, standin::Framebuffer(),
-                      standin::framebufferWidth * static_cast<int>(sizeof(uint32_t)));
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    SDL_Rect field = sdlhost::FieldPlacement(outputWidth, outputHeight);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &field);
-    SDL_RenderPresent(renderer);
+    sdlhost::PresentField(standin::Framebuffer());
     LogPresent();
 }
 
@@ -175,14 +164,7 @@ void CloseEverything() {
         SDL_FreeCursor(classCursor);
         classCursor = nullptr;
     }
-    if (texture != nullptr) {
-        SDL_DestroyTexture(texture);
-        texture = nullptr;
-    }
-    if (renderer != nullptr) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-    }
+    sdlhost::ClosePresentation();
     if (window != nullptr) {
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -272,30 +254,26 @@ bool HostOpenWindow(const char* caption, int width, int height, std::string* why
         return false;
     }
     videoStarted = true;
-    window = SDL_CreateWindow(Utf8OfGbk(caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                              SDL_WINDOWPOS_UNDEFINED, width, height,
-                              SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (window != nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, 0);
-        if (renderer == nullptr) {
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
+    // An OpenGL window from the start, so that a hardware renderer does not have to make the
+    // window again once it is shown; a plain one where OpenGL cannot be loaded.
+    std::string utf8Caption = Utf8OfGbk(caption);
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    window = SDL_CreateWindow(utf8Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              width, height, flags | SDL_WINDOW_OPENGL);
+    if (window == nullptr) {
+        window = SDL_CreateWindow(utf8Caption.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                  SDL_WINDOWPOS_UNDEFINED, width, height, flags);
     }
-    if (renderer != nullptr) {
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    standin::framebufferWidth, standin::framebufferHeight);
-    }
-    if (texture == nullptr) {
+    if (window == nullptr) {
         *why = std::string("cannot open the window: ") + SDL_GetError();
         CloseEverything();
         return false;
     }
-    // The framebuffer's top byte is not alpha: copy, never blend.
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    if (!sdlhost::OpenPresentation(window, why)) {
+        CloseEverything();
+        return false;
+    }
     std::fill(std::begin(virtualKeyHeldBy), std::end(virtualKeyHeldBy), 0);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
     return true;
 }
 

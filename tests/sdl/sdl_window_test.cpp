@@ -1,6 +1,7 @@
 // The SDL host on a private X server: the window, presentation, keys, close, resize, cursor.
 #include "private_display.h"
 
+#include "platform/sdl_presentation.h"
 #include "platform/standin.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <SDL.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <unistd.h>
 
@@ -134,10 +136,42 @@ class SdlWindowTest : public ::testing::Test {
     unsigned long xWindow = 0;
 };
 
+// The two ways of presenting: the host's own pick, which on a virtual X server without graphics
+// hardware is the window surface, and a texture renderer, as on a desktop with a GPU (here on
+// Mesa's software OpenGL).
+class SdlPresentationTest : public SdlWindowTest,
+                            public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        if (strcmp(GetParam(), "auto") == 0) {
+            unsetenv("SDL_RENDER_DRIVER");
+        } else {
+            setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+        }
+        SdlWindowTest::SetUp();
+    }
+    void TearDown() override {
+        SdlWindowTest::TearDown();
+        unsetenv("SDL_RENDER_DRIVER");
+    }
+    void OpenPresentedWindow() {
+        OpenWindow();
+        std::string presentation = sdlhost::PresentationName();
+        if (strcmp(GetParam(), "auto") == 0) {
+            EXPECT_EQ(presentation, "window surface") << "no graphics hardware under Xvfb";
+        } else if (presentation != std::string("texture (") + GetParam() + ")") {
+            GTEST_SKIP() << "no " << GetParam() << " renderer here, got " << presentation;
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Presentations, SdlPresentationTest, ::testing::Values("auto", "opengl"));
+
 TEST_F(SdlWindowTest, OpensAShownWindowWithItsCaptionAndAFieldSizedClientArea) {
     OpenWindow();
     std::string info = X("xwininfo -id " + WindowId());
-    EXPECT_NE(info.find("\"" + std::string(testCaption) + "\""), std::string::npos) << info;
+    std::string quotedCaption = std::string("\"") + testCaption + "\"";
+    EXPECT_NE(info.find(quotedCaption), std::string::npos) << info;
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
     int x, y, width, height;
     ClientGeometry(&x, &y, &width, &height);
@@ -147,8 +181,8 @@ TEST_F(SdlWindowTest, OpensAShownWindowWithItsCaptionAndAFieldSizedClientArea) {
 
 // Sleep and PeekMessageA both put the framebuffer on the screen, where the client area is, in
 // the framebuffer's colours, corner to corner.
-TEST_F(SdlWindowTest, SleepAndPeekMessagePresentTheFramebuffer) {
-    OpenWindow();
+TEST_P(SdlPresentationTest, SleepAndPeekMessagePresentTheFramebuffer) {
+    OpenPresentedWindow();
     int x, y, width, height;
     ClientGeometry(&x, &y, &width, &height);
     FillField(0, 0, 10, 10, 0x00FF00);
@@ -311,7 +345,7 @@ struct PlacementCase {
 
 // A window of another size paints afresh, then shows the whole field with its aspect kept and
 // black bars: at a whole multiple when twice the field fits, else as large as fits.
-TEST_F(SdlWindowTest, AResizedWindowPaintsAndShowsTheFieldScaledBetweenBlackBars) {
+TEST_P(SdlPresentationTest, AResizedWindowPaintsAndShowsTheFieldScaledBetweenBlackBars) {
     const PlacementCase cases[] = {
         {1000, 900, {0, 75, 1000, 750}},    // between 1x and 2x: fitted, bars above and below
         {1700, 1300, {50, 50, 1600, 1200}}, // twice fits: exactly 2x, bars all round
@@ -319,7 +353,7 @@ TEST_F(SdlWindowTest, AResizedWindowPaintsAndShowsTheFieldScaledBetweenBlackBars
     };
     display.Stop();
     StartDisplay(2000, 1500);
-    OpenWindow();
+    OpenPresentedWindow();
     X("xdotool windowmove --sync " + WindowId() + " 0 0");
     for (const PlacementCase& placement : cases) {
         SCOPED_TRACE(std::to_string(placement.windowWidth) + "x" +
