@@ -20,6 +20,8 @@ struct Picture {
     int hotY = 0;
 };
 
+// The drawing functions and EncodeIconFile are called by vod_make_resources.
+
 // The character 球 in black on a transparent ground, rendered from a Chinese font found through
 // fontconfig. False, with the reason, when no such font is installed.
 bool DrawBallIcon(Picture* out, std::string* why);

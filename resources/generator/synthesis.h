@@ -44,6 +44,8 @@ struct Instrument {
     double glideSemitones = 0.0; // pitch drift over the held note (a sagging last note)
 };
 
+// The voices below are called by the scores in music.cpp, each adding one note or hit.
+
 // Renders one note: starts at sample `start`, held for `gate` samples, then released.
 void PlayNote(Track& track, const Instrument& instrument, long start, long gate, double midiNote,
               double velocity);
@@ -61,6 +63,7 @@ void PlayTimpani(Track& track, long start, double midiNote, double velocity);
 // A feedback echo, rendered circularly for looping tracks.
 void AddEcho(Track& track, long delay, double feedback, double wet);
 
+// Called by vod_make_resources on each finished score.
 // Removes DC, fades one-shot sounds in and out at their very ends, and scales the peak to
 // -3 dBFS (relative to 32768) before rounding to 16 bits.
 std::vector<int16_t> Master(const Track& mix);
