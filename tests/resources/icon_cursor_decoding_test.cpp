@@ -8,7 +8,7 @@ namespace {
 
 using namespace resource_files;
 
-struct ImageSpec {
+struct TestImage {
     int size;       // square
     int bits;       // 4, 8 or 32
     uint32_t rgb;   // every pixel's colour
@@ -25,40 +25,40 @@ void Append32(Bytes& out, uint32_t value) {
 }
 
 // A DIB filled with one colour whose AND mask makes only the top-left pixel transparent.
-Bytes Dib(const ImageSpec& spec) {
+Bytes Dib(const TestImage& picture) {
     Bytes dib;
     for (uint32_t field :
-         {40u, static_cast<uint32_t>(spec.size), static_cast<uint32_t>(2 * spec.size)}) {
+         {40u, static_cast<uint32_t>(picture.size), static_cast<uint32_t>(2 * picture.size)}) {
         Append32(dib, field);
     }
     Append16(dib, 1);
-    Append16(dib, static_cast<unsigned>(spec.bits));
+    Append16(dib, static_cast<unsigned>(picture.bits));
     for (int i = 0; i < 6; ++i) {
         Append32(dib, 0);
     }
-    if (spec.bits <= 8) {
-        for (int i = 0; i < 1 << spec.bits; ++i) {
-            Append32(dib, i == 1 ? spec.rgb : 0);
+    if (picture.bits <= 8) {
+        for (int i = 0; i < 1 << picture.bits; ++i) {
+            Append32(dib, i == 1 ? picture.rgb : 0);
         }
     }
-    const int colourStride = (spec.size * spec.bits + 31) / 32 * 4;
-    for (int y = 0; y < spec.size; ++y) {
+    const int colourStride = (picture.size * picture.bits + 31) / 32 * 4;
+    for (int y = 0; y < picture.size; ++y) {
         Bytes row(static_cast<size_t>(colourStride), 0);
-        for (int x = 0; x < spec.size; ++x) {
-            if (spec.bits == 4) {
+        for (int x = 0; x < picture.size; ++x) {
+            if (picture.bits == 4) {
                 row[static_cast<size_t>(x / 2)] |= x % 2 == 0 ? 0x10 : 0x01;
-            } else if (spec.bits == 8) {
+            } else if (picture.bits == 8) {
                 row[static_cast<size_t>(x)] = 1;
             } else {
-                Put32(row, 4 * static_cast<size_t>(x), spec.alpha << 24 | spec.rgb);
+                Put32(row, 4 * static_cast<size_t>(x), picture.alpha << 24 | picture.rgb);
             }
         }
         dib.insert(dib.end(), row.begin(), row.end());
     }
-    const int maskStride = (spec.size + 31) / 32 * 4;
-    for (int y = 0; y < spec.size; ++y) {
+    const int maskStride = (picture.size + 31) / 32 * 4;
+    for (int y = 0; y < picture.size; ++y) {
         Bytes row(static_cast<size_t>(maskStride), 0);
-        if (y == spec.size - 1) {
+        if (y == picture.size - 1) {
             row[0] = 0x80; // bottom-up: the last row stored is the top one
         }
         dib.insert(dib.end(), row.begin(), row.end());
@@ -67,23 +67,23 @@ Bytes Dib(const ImageSpec& spec) {
 }
 
 // An .ico (or .cur, hot spot (3, 5)) file of the given images in the given order.
-Bytes IconFile(const std::vector<ImageSpec>& specs, bool cursor) {
+Bytes IconFile(const std::vector<TestImage>& pictures, bool cursor) {
     Bytes file;
     Append16(file, 0);
     Append16(file, cursor ? 2 : 1);
-    Append16(file, static_cast<unsigned>(specs.size()));
+    Append16(file, static_cast<unsigned>(pictures.size()));
     std::vector<Bytes> dibs;
-    for (const ImageSpec& spec : specs) {
-        dibs.push_back(Dib(spec));
+    for (const TestImage& picture : pictures) {
+        dibs.push_back(Dib(picture));
     }
-    uint32_t offset = static_cast<uint32_t>(6 + 16 * specs.size());
-    for (size_t i = 0; i < specs.size(); ++i) {
-        file.push_back(static_cast<unsigned char>(specs[i].size));
-        file.push_back(static_cast<unsigned char>(specs[i].size));
-        file.push_back(specs[i].bits == 4 ? 16 : 0);
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        file.push_back(static_cast<unsigned char>(pictures[i].size));
+        file.push_back(static_cast<unsigned char>(pictures[i].size));
+        file.push_back(pictures[i].bits == 4 ? 16 : 0);
         file.push_back(0);
         Append16(file, cursor ? 3 : 1);
-        Append16(file, cursor ? 5 : static_cast<unsigned>(specs[i].bits));
+        Append16(file, cursor ? 5 : static_cast<unsigned>(pictures[i].bits));
         Append32(file, static_cast<uint32_t>(dibs[i].size()));
         Append32(file, offset);
         offset += static_cast<uint32_t>(dibs[i].size());
@@ -100,7 +100,7 @@ bool Decode(const Bytes& file, bool isCursor, standin::CursorImage* image) {
 
 struct ChoiceCase {
     const char* what;
-    std::vector<ImageSpec> images;
+    std::vector<TestImage> images;
     int expectedSize;
     uint32_t expectedRgb;
 };
@@ -124,7 +124,7 @@ TEST(IconDecoding, PicksTheStandardSizeThenTheDeepestColoursWhateverTheOrder) {
     for (const ChoiceCase& choice : cases) {
         for (bool reversed : {false, true}) {
             SCOPED_TRACE(std::string(choice.what) + (reversed ? ", reversed" : ""));
-            std::vector<ImageSpec> images = choice.images;
+            std::vector<TestImage> images = choice.images;
             if (reversed) {
                 std::reverse(images.begin(), images.end());
             }
@@ -152,7 +152,7 @@ TEST(IconDecoding, TheGameCursorIsTheRingWithItsHotSpotInEitherOrder) {
 
 TEST(IconDecoding, AlphaComesFromTheAndMaskUnlessA32BitImageCarriesItsOwn) {
     struct Case {
-        ImageSpec spec;
+        TestImage picture;
         uint32_t topLeft;
         uint32_t elsewhere;
     };
@@ -163,9 +163,9 @@ TEST(IconDecoding, AlphaComesFromTheAndMaskUnlessA32BitImageCarriesItsOwn) {
         {{32, 32, 0xABCDEF, 0x80}, 0x80ABCDEF, 0x80ABCDEF}, // alpha rules, the mask is ignored
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.spec.bits << " bits, alpha " << c.spec.alpha);
+        SCOPED_TRACE(testing::Message() << c.picture.bits << " bits, alpha " << c.picture.alpha);
         standin::CursorImage image;
-        ASSERT_TRUE(Decode(IconFile({c.spec}, true), true, &image));
+        ASSERT_TRUE(Decode(IconFile({c.picture}, true), true, &image));
         EXPECT_EQ(image.argb.at(0), c.topLeft);
         EXPECT_EQ(image.argb.at(1), c.elsewhere);
         EXPECT_EQ(image.argb.at(32 * 32 - 1), c.elsewhere);
