@@ -25,6 +25,7 @@ struct SizedFont {
     int ascent = 0;
     double scale = 0; // pixels per font unit
     std::unordered_map<uint32_t, Glyph> glyphs;
+    const Glyph* ascii[128] = {}; // the score line's characters, without a hash lookup
 };
 
 namespace {
@@ -237,11 +238,28 @@ bool HasGlyphs(const SizedFont* font) {
     return font->face != nullptr;
 }
 
+namespace {
+const Glyph& RenderGlyph(SizedFont* font, uint32_t codePoint);
+}
+
 const Glyph& GlyphOf(SizedFont* font, uint32_t codePoint) {
+    if (codePoint < 128) {
+        const Glyph*& known = font->ascii[codePoint];
+        if (known == nullptr) {
+            known = &RenderGlyph(font, codePoint); // map nodes never move
+        }
+        return *known;
+    }
     auto cached = font->glyphs.find(codePoint);
     if (cached != font->glyphs.end()) {
         return cached->second;
     }
+    return RenderGlyph(font, codePoint);
+}
+
+namespace {
+
+const Glyph& RenderGlyph(SizedFont* font, uint32_t codePoint) {
     Glyph glyph;
     if (font->face == nullptr) {
         glyph.advance = codePoint < 0x80 ? (font->cellHeight + 1) / 2 : font->cellHeight;
@@ -269,6 +287,8 @@ const Glyph& GlyphOf(SizedFont* font, uint32_t codePoint) {
     }
     return font->glyphs.emplace(codePoint, std::move(glyph)).first->second;
 }
+
+} // namespace
 
 int FontGeneration() {
     return fontGeneration;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace gdi {
 namespace {
@@ -181,8 +182,16 @@ void FillBox(const Canvas& canvas, long long left, long long top, long long righ
              uint32_t colour) {
     long long y0 = std::max<long long>(top, 0);
     long long y1 = std::min<long long>(bottom, canvas.height);
-    for (long long y = y0; y < y1; ++y) {
-        FillSpan(canvas, y, left, right, colour);
+    long long x0 = std::max<long long>(left, 0);
+    long long x1 = std::min<long long>(right, canvas.width);
+    if (y0 >= y1 || x0 >= x1) {
+        return;
+    }
+    // Clipped once for the whole box: the bricks' short rows make per-row work show.
+    uint32_t* row = canvas.pixels + y0 * canvas.width + x0;
+    size_t count = static_cast<size_t>(x1 - x0);
+    for (long long y = y0; y < y1; ++y, row += canvas.width) {
+        std::fill_n(row, count, colour);
     }
 }
 
@@ -227,6 +236,46 @@ void DrawRectangle(const Canvas& canvas, int leftIn, int topIn, int rightIn, int
     }
 }
 
+// The row extents of the ellipses drawn most recently, by box size: vod draws the same few
+// sizes again and again (the ball twice a frame), and finding the extents costs more than
+// filling them.
+struct RowExtent {
+    long long lo;
+    long long hi;
+    bool present;
+};
+
+struct EllipseShape {
+    long long w = 0;
+    long long h = 0;
+    std::vector<RowExtent> rows;
+};
+
+constexpr long long cachedEllipseHeightLimit = 1024;
+
+const RowExtent* CachedEllipseRows(long long w, long long h) {
+    if (h > cachedEllipseHeightLimit) {
+        return nullptr;
+    }
+    static EllipseShape shapes[4];
+    static int next = 0;
+    for (const EllipseShape& shape : shapes) {
+        if (shape.w == w && shape.h == h) {
+            return shape.rows.data();
+        }
+    }
+    EllipseShape& shape = shapes[next];
+    next = (next + 1) % 4;
+    shape.w = w;
+    shape.h = h;
+    shape.rows.resize(static_cast<size_t>(h));
+    for (long long j = 0; j < h; ++j) {
+        RowExtent& row = shape.rows[static_cast<size_t>(j)];
+        row.present = EllipseRow(w, h, j, &row.lo, &row.hi);
+    }
+    return shape.rows.data();
+}
+
 void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int bottomIn,
                  const Pen& pen, const Fill& fill) {
     long long left = leftIn, right = rightIn, top = topIn, bottom = bottomIn;
@@ -237,6 +286,18 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
     if (w <= 0 || h <= 0 || (w == 1 && h == 1)) {
         return; // as with rectangles, nothing for an empty or a one-pixel box
     }
+    const RowExtent* cached = CachedEllipseRows(w, h);
+    auto ellipseRow = [&](long long j, long long* lo, long long* hi) {
+        if (cached == nullptr) {
+            return EllipseRow(w, h, j, lo, hi);
+        }
+        if (j < 0 || j >= h || !cached[j].present) {
+            return false;
+        }
+        *lo = cached[j].lo;
+        *hi = cached[j].hi;
+        return true;
+    };
     // Only the rows that reach the canvas are visited, however large the box.
     long long j0 = std::max<long long>(0, -top);
     long long j1 = std::min<long long>(h, canvas.height - top);
@@ -244,7 +305,7 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
     for (long long j = j0; j < j1; ++j) {
         long long y = top + j;
         long long lo, hi;
-        if (!EllipseRow(w, h, j, &lo, &hi)) {
+        if (!ellipseRow(j, &lo, &hi)) {
             continue;
         }
         if (pen.style == PenStyle::none) {
@@ -256,8 +317,8 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
         // Outline: inside pixels with a 4-neighbour outside. Those above and below are found
         // from the neighbouring rows' extents.
         long long loUp, hiUp, loDown, hiDown;
-        bool up = EllipseRow(w, h, j - 1, &loUp, &hiUp);
-        bool down = EllipseRow(w, h, j + 1, &loDown, &hiDown);
+        bool up = ellipseRow(j - 1, &loUp, &hiUp);
+        bool down = ellipseRow(j + 1, &loDown, &hiDown);
         long long innerLo = none, innerHi = none - 1;
         if (up && down) {
             innerLo = std::max({lo + 1, loUp, loDown});
@@ -274,15 +335,20 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
             FillSpan(canvas, y, left + lo, left + innerLo, pen.colour);
             FillSpan(canvas, y, left + innerHi + 1, left + hi + 1, pen.colour);
         } else {
-            // Dotted outlines of ellipses are not used by vod; a dot per outline pixel pair
-            // keeps them recognisable.
+            // vod draws no dotted ellipse; a pattern across each row's outline pixels keeps
+            // such an outline recognisable without following the curve.
+            auto dot = [&](long long x) {
+                if (DotOn(static_cast<int>((x + j) % dotPeriod))) {
+                    PutPixel(canvas, left + x, y, pen.colour);
+                } else if (pen.opaqueGaps) {
+                    PutPixel(canvas, left + x, y, pen.gapColour);
+                }
+            };
             for (long long x = lo; x < innerLo; ++x) {
-                PutPixel(canvas, left + x, y,
-                         DotOn(static_cast<int>((x + j) % dotPeriod)) ? pen.colour : pen.gapColour);
+                dot(x);
             }
             for (long long x = innerHi + 1; x <= hi; ++x) {
-                PutPixel(canvas, left + x, y,
-                         DotOn(static_cast<int>((x + j) % dotPeriod)) ? pen.colour : pen.gapColour);
+                dot(x);
             }
         }
     }
@@ -337,13 +403,36 @@ int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pe
     return nextPhase;
 }
 
+namespace {
+
+// Rounded a/255 mix of one 8-bit channel.
+uint32_t MixChannel(uint32_t fore, uint32_t back, uint32_t a) {
+    uint32_t v = fore * a + back * (255 - a) + 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+uint32_t Mix(uint32_t fore, uint32_t back, uint32_t a) {
+    return (MixChannel((fore >> 16) & 0xFF, (back >> 16) & 0xFF, a) << 16) |
+           (MixChannel((fore >> 8) & 0xFF, (back >> 8) & 0xFF, a) << 8) |
+           MixChannel(fore & 0xFF, back & 0xFF, a);
+}
+
+} // namespace
+
+void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background) {
+    table->foreground = foreground;
+    table->background = background;
+    for (uint32_t a = 0; a < 256; ++a) {
+        table->over[a] = Mix(foreground, background, a);
+    }
+}
+
 void BlendCoverage(const Canvas& canvas, long long x, long long y, const uint8_t* coverage,
-                   int maskWidth, int maskHeight, int maskPitch, uint32_t foreground) {
+                   int maskWidth, int maskHeight, int maskPitch, const BlendTable& colours) {
     long long row0 = std::max<long long>(0, -y);
     long long row1 = std::min<long long>(maskHeight, canvas.height - y);
     long long col0 = std::max<long long>(0, -x);
     long long col1 = std::min<long long>(maskWidth, canvas.width - x);
-    uint32_t fr = (foreground >> 16) & 0xFF, fg = (foreground >> 8) & 0xFF, fb = foreground & 0xFF;
     for (long long row = row0; row < row1; ++row) {
         const uint8_t* mask = coverage + row * maskPitch;
         uint32_t* target = canvas.pixels + (y + row) * canvas.width + x;
@@ -352,18 +441,9 @@ void BlendCoverage(const Canvas& canvas, long long x, long long y, const uint8_t
             if (a == 0) {
                 continue;
             }
-            if (a == 255) {
-                target[col] = foreground;
-                continue;
-            }
             uint32_t under = target[col];
-            uint32_t ur = (under >> 16) & 0xFF, ug = (under >> 8) & 0xFF, ub = under & 0xFF;
-            // Rounded a/255 blend per channel.
-            auto mix = [a](uint32_t fore, uint32_t back) {
-                uint32_t v = fore * a + back * (255 - a) + 128;
-                return (v + (v >> 8)) >> 8;
-            };
-            target[col] = (mix(fr, ur) << 16) | (mix(fg, ug) << 8) | mix(fb, ub);
+            target[col] =
+                under == colours.background ? colours.over[a] : Mix(colours.foreground, under, a);
         }
     }
 }

@@ -55,9 +55,20 @@ void DrawEllipse(const Canvas& canvas, int left, int top, int right, int bottom,
 int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pen,
              int patternPhase);
 
-// Called by text output: blends a coverage mask (0 = keep, 255 = foreground) placed with its
+// The text colour blended over one background colour at every coverage: text is drawn over
+// its own opaque cells, so nearly every glyph pixel lands on that background.
+struct BlendTable {
+    uint32_t foreground = 0;
+    uint32_t background = 0;
+    uint32_t over[256] = {};
+};
+
+// Called by text output when its colours change: fills the table for these two colours.
+void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background);
+
+// Called by text output: blends a coverage mask (0 = keep, 255 = text colour) placed with its
 // top-left at (x, y) over what the canvas already holds, clipped to the canvas.
 void BlendCoverage(const Canvas& canvas, long long x, long long y, const uint8_t* coverage,
-                   int maskWidth, int maskHeight, int maskPitch, uint32_t foreground);
+                   int maskWidth, int maskHeight, int maskPitch, const BlendTable& colours);
 
 } // namespace gdi

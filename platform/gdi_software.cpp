@@ -471,7 +471,10 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int byteCount) {
     if (!IsSurface(dc) || font == nullptr || byteCount < 0 || (text == nullptr && byteCount > 0)) {
         return FALSE;
     }
-    static std::vector<uint32_t> codes; // kept between calls: no allocation per text
+    // Kept between calls: no allocation for a text drawn every frame.
+    static std::vector<uint32_t> codes;
+    static std::vector<const gdi::Glyph*> glyphs;
+    static gdi::BlendTable colours;
     gdi::DecodeGbk(text, byteCount, &codes);
     if (codes.empty()) {
         return TRUE;
@@ -479,29 +482,36 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int byteCount) {
     gdi::SizedFont* sized = SizedFontOf(*font);
     int cellHeight = gdi::CellHeight(sized);
     long long width = 0;
+    glyphs.clear();
     for (uint32_t code : codes) {
-        width += gdi::GlyphOf(sized, code).advance;
+        const gdi::Glyph& glyph = gdi::GlyphOf(sized, code);
+        glyphs.push_back(&glyph);
+        width += glyph.advance;
     }
     // All cells first, then the glyphs: a glyph that reaches into its neighbour's cell is not
     // cut off by that cell's background.
+    uint32_t background = gdi::PixelOf(surface.backgroundColour);
     if (surface.backgroundMode != TRANSPARENT) {
-        gdi::FillBox(Canvas(), x, y, x + width, static_cast<long long>(y) + cellHeight,
-                     gdi::PixelOf(surface.backgroundColour));
+        gdi::FillBox(Canvas(), x, y, x + width, static_cast<long long>(y) + cellHeight, background);
     }
     if (!gdi::HasGlyphs(sized)) {
         return TRUE;
     }
     uint32_t foreground = gdi::PixelOf(surface.textColour);
+    if (colours.foreground != foreground || colours.background != background ||
+        colours.over[255] != foreground) {
+        gdi::PrepareBlendTable(&colours, foreground, background);
+    }
     long long penX = x;
     long long baseline = static_cast<long long>(y) + gdi::Ascent(sized);
-    for (uint32_t code : codes) {
-        const gdi::Glyph& glyph = gdi::GlyphOf(sized, code);
-        if (glyph.width > 0 && penX < standin::framebufferWidth + glyph.width) {
-            gdi::BlendCoverage(Canvas(), penX + glyph.left, baseline - glyph.top,
-                               glyph.coverage.data(), glyph.width, glyph.height, glyph.width,
-                               foreground);
+    for (const gdi::Glyph* glyph : glyphs) {
+        if (glyph->width > 0 && penX + glyph->left < standin::framebufferWidth &&
+            penX + glyph->left + glyph->width > 0) {
+            gdi::BlendCoverage(Canvas(), penX + glyph->left, baseline - glyph->top,
+                               glyph->coverage.data(), glyph->width, glyph->height, glyph->width,
+                               colours);
         }
-        penX += glyph.advance;
+        penX += glyph->advance;
     }
     return TRUE;
 }
