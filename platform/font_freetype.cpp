@@ -306,3 +306,10 @@ void DisableFontsForTest(bool disabled) {
 }
 
 } // namespace gdi
+
+// LeakSanitizer (the sanitizer build): Debian's fontconfig loses a few hundred bytes while it
+// parses its configuration files, once per process. Not ours to fix; without this every test
+// that draws text would fail on it. Unused outside sanitizer builds.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
