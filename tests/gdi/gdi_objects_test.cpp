@@ -131,10 +131,8 @@ TEST_F(GdiObjects, EraseWithBrushFillsTheWholeField) {
 }
 
 TEST_F(GdiObjects, EveryCallIsCountedAndTracedWithDeterministicNames) {
-    char path[] = "/tmp/gdi_trace_XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE* trace = fdopen(fd, "w+");
+    FILE* trace = std::tmpfile();
+    ASSERT_NE(trace, nullptr);
     unsigned long before = standin::callCount;
     HBRUSH untraced = CreateSolidBrush(0x000001);
     Rectangle(dc, 0, 0, 1, 1);
@@ -164,7 +162,6 @@ TEST_F(GdiObjects, EveryCallIsCountedAndTracedWithDeterministicNames) {
         text += line;
     }
     fclose(trace);
-    unlink(path);
     EXPECT_EQ(text, "0 CreateSolidBrush 0x96FF96 = brush#2\n"
                     "0 SelectObject brush#2 = stock:WHITE_BRUSH\n"
                     "0 GetStockObject 7 = stock:BLACK_PEN\n"
