@@ -6,7 +6,6 @@
 #include "core/rules.h"
 #include "platform/host_headless.h"
 
-
 namespace {
 
 using WholeGameTest = CoreTest;
