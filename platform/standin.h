@@ -71,7 +71,8 @@ struct CursorImage {
     int hotY = 0;
     std::vector<uint32_t> argb;
 };
-// Picks the image a true-colour display would use: the largest, then the deepest.
+// Picks the image a true-colour display would use: 32 x 32 if there is one, else the largest;
+// among those, the deepest.
 bool DecodeIconOrCursor(const ResourceData& file, bool isCursor, CursorImage* out);
 
 // ---- Trace (trace.cpp) -----------------------------------------------------------------------
