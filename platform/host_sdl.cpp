@@ -223,16 +223,19 @@ bool StartVideo(std::string* why) {
 
 } // namespace
 
+// Called by the window manager and the trace whenever they need the time.
 DWORD HostNow() {
     return Milliseconds();
 }
 
+// Called by the game to seed its random generator and to pace its frames by busy-waiting.
 DWORD WINAPI GetTickCount() {
     DWORD now = Milliseconds();
     standin::Trace("GetTickCount = %u", now);
     return now;
 }
 
+// Called by the end screens for their pause.
 void WINAPI Sleep(DWORD milliseconds) {
     standin::Trace("Sleep %u", milliseconds);
     // A pause shows what was drawn before it: the end screens stay up during theirs.
@@ -240,6 +243,7 @@ void WINAPI Sleep(DWORD milliseconds) {
     SDL_Delay(milliseconds);
 }
 
+// Called by CreateWindowExA, once per run.
 bool HostOpenWindow(const char* caption, int width, int height, std::string* why) {
     if (window != nullptr) {
         *why = "the window is already open";
@@ -273,14 +277,18 @@ bool HostOpenWindow(const char* caption, int width, int height, std::string* why
         CloseEverything();
         return false;
     }
+    // Keys are keys here, not text: no input method may swallow them into a composition.
+    SDL_StopTextInput();
     std::fill(std::begin(virtualKeyHeldBy), std::end(virtualKeyHeldBy), 0);
     return true;
 }
 
+// Called by DestroyWindow, and by CreateWindowExA when WM_CREATE refuses the window.
 void HostCloseWindow() {
     CloseEverything();
 }
 
+// Called by PeekMessageA and GetAsyncKeyState, several times per frame.
 void HostPoll() {
     if (window == nullptr) {
         return;
@@ -306,16 +314,19 @@ void HostPoll() {
     }
 }
 
+// Called by PeekMessageA once per loop iteration, and by GdiFlush.
 void HostPresent() {
     Present();
 }
 
+// Called by ShowCursor when the cursor's visibility changes (hidden at the start of play).
 void HostShowCursor(bool visible) {
     if (videoStarted) {
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 }
 
+// Called by CreateWindowExA with the class's icon.
 void HostSetIcon(const standin::CursorImage* icon) {
     if (window == nullptr || icon == nullptr || icon->argb.empty()) {
         return;
@@ -326,6 +337,7 @@ void HostSetIcon(const standin::CursorImage* icon) {
     }
 }
 
+// Called by CreateWindowExA with the class's cursor; nullptr for the system's arrow.
 void HostSetCursor(const standin::CursorImage* cursor) {
     if (window == nullptr) {
         return;

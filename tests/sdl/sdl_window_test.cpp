@@ -31,14 +31,25 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-// Paints a solid rectangle straight into the framebuffer; colour is 0x00RRGGBB.
+// Fills [left, right) x [top, bottom) of the window with GDI, outline and inside in one colour,
+// given as 0x00RRGGBB like the screenshots.
 void FillField(int left, int top, int right, int bottom, uint32_t colour) {
-    uint32_t* pixels = standin::Framebuffer();
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            pixels[y * standin::framebufferWidth + x] = colour;
-        }
-    }
+    COLORREF colourRef = RGB(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF);
+    HDC dc = GetDC(standin::MainWindow());
+    HBRUSH brush = CreateSolidBrush(colourRef);
+    HPEN pen = CreatePen(PS_SOLID, 1, colourRef);
+    SelectObject(dc, brush);
+    SelectObject(dc, pen);
+    Rectangle(dc, left, top, right, bottom);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(brush);
+    DeleteObject(pen);
+    ReleaseDC(standin::MainWindow(), dc);
+}
+
+uint32_t FieldPixel(int x, int y) {
+    return standin::Framebuffer()[y * standin::framebufferWidth + x];
 }
 
 class SdlWindowTest : public ::testing::Test {
@@ -49,7 +60,7 @@ class SdlWindowTest : public ::testing::Test {
         std::string why;
         ASSERT_TRUE(display.Start(width, height, &why)) << why;
         dispatched.clear();
-        FillField(0, 0, standin::framebufferWidth, standin::framebufferHeight, 0);
+        standin::ResetGdi();
     }
 
     void TearDown() override {
@@ -330,11 +341,12 @@ TEST_F(SdlWindowTest, CloseRequestBecomesCloseDestroyQuit) {
 // Uncovering the window asks for a paint, so that the background erase clears what was lost.
 TEST_F(SdlWindowTest, UncoveringTheWindowMakesItPaint) {
     OpenWindow();
-    dispatched.clear();
+    FillField(0, 0, 800, 600, 0xFFFFFF);
     X(std::string(X_CLIENT) + " cover 100 100 300 200");
     std::vector<MSG> taken = PumpUntil([](const MSG& msg) { return msg.message == WM_PAINT; });
     ASSERT_FALSE(taken.empty());
     EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(FieldPixel(200, 200), 0u) << "the paint erases with the class's black brush";
 }
 
 struct PlacementCase {
@@ -358,11 +370,16 @@ TEST_P(SdlPresentationTest, AResizedWindowPaintsAndShowsTheFieldScaledBetweenBla
     for (const PlacementCase& placement : cases) {
         SCOPED_TRACE(std::to_string(placement.windowWidth) + "x" +
                      std::to_string(placement.windowHeight));
+        FillField(0, 0, 800, 600, 0xFFFFFF);
         X("xdotool windowsize --sync " + WindowId() + " " + std::to_string(placement.windowWidth) +
           " " + std::to_string(placement.windowHeight));
         std::vector<MSG> taken = PumpUntil([](const MSG& msg) { return msg.message == WM_PAINT; });
         ASSERT_FALSE(taken.empty());
         EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_PAINT));
+        // The paint erased the whole field with the class's black brush.
+        EXPECT_EQ(FieldPixel(0, 0), 0u);
+        EXPECT_EQ(FieldPixel(400, 300), 0u);
+        EXPECT_EQ(FieldPixel(799, 599), 0u);
 
         // Grey field, red top-left quarter, blue bottom-right quarter.
         FillField(0, 0, 800, 600, 0x808080);
