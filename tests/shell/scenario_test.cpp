@@ -1,0 +1,515 @@
+// Whole games on vod-headless: each scenario is a script of timed input with the exit status,
+// the sound log, the key pixels of its snapshots and the trace lines it must produce; a few short
+// ones compare their whole call trace with a reviewed copy in tests/shell/expected/.
+//
+// VOD_UPDATE_EXPECTED=1 rewrites those copies from the current build instead of comparing; review
+// the difference (git diff tests/shell/expected) before committing it.
+#include "platform/png_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pixel colours as the snapshots hold them (0xRRGGBB).
+constexpr uint32_t black = 0x000000;
+constexpr uint32_t white = 0xFFFFFF;
+constexpr uint32_t red = 0xFF0000;
+constexpr uint32_t green = 0x00FF00;
+constexpr uint32_t blue = 0x0000FF;
+constexpr uint32_t grey = 0x969696;
+constexpr uint32_t paddleBlue = 0x9696FF;
+constexpr uint32_t promptGreen = 0x64FF64;
+constexpr uint32_t hintGrey = 0x1E1E1E;
+constexpr uint32_t firstBrick = 0xFFCDFF; // 255, 205, 255
+constexpr uint32_t lastBrick = 0x19CD19;  // 25, 205, 25
+
+// A look at one snapshot: how many pixels of a box show a colour. With a background given, the
+// anti-aliased edges of text (mixes of the two colours) count too, and the background does not.
+struct ScreenCheck {
+    const char* shot;
+    const char* what;
+    int x, y, width, height;
+    uint32_t colour;
+    int atLeast;
+    int atMost;
+    bool text = false;
+    uint32_t background = black;
+};
+
+ScreenCheck Pixel(const char* shot, const char* what, int x, int y, uint32_t colour) {
+    return {shot, what, x, y, 1, 1, colour, 1, 1};
+}
+ScreenCheck TextIn(const char* shot, const char* what, int x, int y, int width, int height,
+                   uint32_t colour, int atLeast, uint32_t background = black) {
+    return {shot, what, x, y, width, height, colour, atLeast, width * height, true, background};
+}
+ScreenCheck NoTextIn(const char* shot, const char* what, int x, int y, int width, int height,
+                     uint32_t colour) {
+    return {shot, what, x, y, width, height, colour, 0, 0, true, black};
+}
+
+struct Scenario {
+    const char* name;
+    const char* script;
+    uint32_t startTick;
+    int status;
+    // sounds.log in full.
+    std::vector<std::string> sounds;
+    std::vector<ScreenCheck> screens;
+    // Trace lines that must appear in this order ("MS Call args", or without the time to match
+    // at any time), and trace lines that must appear nowhere (without the time).
+    std::vector<std::string> traceInOrder;
+    std::vector<std::string> traceNowhere;
+    // Compare the whole trace with expected/NAME.trace.
+    bool wholeTrace = false;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// "1234 Call args" without its time stamp.
+std::string WithoutTime(const std::string& line) {
+    size_t space = line.find(' ');
+    return space == std::string::npos ? line : line.substr(space + 1);
+}
+
+bool StartsWithDigit(const std::string& text) {
+    return !text.empty() && text[0] >= '0' && text[0] <= '9';
+}
+
+// Whether a pixel is the text colour or an anti-aliased mix of it with the background.
+bool IsTextPixel(uint32_t pixel, uint32_t text, uint32_t background) {
+    if (pixel == background) {
+        return false;
+    }
+    int strongest = 0;
+    double share = 0;
+    for (int shift : {16, 8, 0}) {
+        int t = static_cast<int>(text >> shift & 0xFF);
+        int b = static_cast<int>(background >> shift & 0xFF);
+        if (std::abs(t - b) > strongest) {
+            strongest = std::abs(t - b);
+            share = double(static_cast<int>(pixel >> shift & 0xFF) - b) / (t - b);
+        }
+    }
+    if (share <= 0 || share > 1.001) {
+        return false;
+    }
+    for (int shift : {16, 8, 0}) {
+        int t = static_cast<int>(text >> shift & 0xFF);
+        int b = static_cast<int>(background >> shift & 0xFF);
+        int p = static_cast<int>(pixel >> shift & 0xFF);
+        if (std::abs(p - (b + share * (t - b))) > 3) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class ScenarioTest : public ::testing::TestWithParam<Scenario> {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vod-scenario-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            fs::remove_all(directory);
+        } else {
+            std::printf("the run's files are kept in %s\n", directory.c_str());
+        }
+    }
+
+    // Runs vod-headless on the scenario's script with its output in the test's directory.
+    int Run(const Scenario& scenario) {
+        fs::path script = directory / "script.txt";
+        std::ofstream(script, std::ios::binary) << scenario.script;
+        std::vector<std::string> arguments = {VOD_HEADLESS,
+                                              "--script",
+                                              script.string(),
+                                              "--out",
+                                              (directory / "out").string(),
+                                              "--trace",
+                                              "--start-tick",
+                                              std::to_string(scenario.startTick),
+                                              "--max-ms",
+                                              "120000"};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        fs::path errors = directory / "stderr.txt";
+        pid_t child = fork();
+        if (child == 0) {
+            int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0) {
+                _exit(99);
+            }
+            execv(argv[0], argv.data());
+            _exit(98);
+        }
+        int waitStatus = 0;
+        waitpid(child, &waitStatus, 0);
+        stderrText = ReadAll(errors);
+        return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1000 + WTERMSIG(waitStatus);
+    }
+
+    void CheckScreen(const ScreenCheck& check) {
+        png::Image image;
+        std::string error;
+        fs::path path = directory / "out" / (std::string(check.shot) + ".png");
+        if (!png::ReadFile(path.string(), &image, &error)) {
+            ADD_FAILURE() << check.shot << ".png: " << error;
+            return;
+        }
+        ASSERT_EQ(image.width, 800);
+        ASSERT_EQ(image.height, 600);
+        int count = 0;
+        for (int y = check.y; y < check.y + check.height; ++y) {
+            for (int x = check.x; x < check.x + check.width; ++x) {
+                uint32_t pixel = image.pixels[static_cast<size_t>(y) * 800 + x] & 0xFFFFFF;
+                bool counts = check.text ? IsTextPixel(pixel, check.colour, check.background)
+                                         : pixel == check.colour;
+                count += counts ? 1 : 0;
+            }
+        }
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "%06X", check.colour);
+        EXPECT_TRUE(count >= check.atLeast && count <= check.atMost)
+            << check.shot << ": " << check.what << ": " << count << " pixels of " << colour
+            << " in " << check.width << "x" << check.height << " at (" << check.x << ", " << check.y
+            << "), expected " << check.atLeast << " to " << check.atMost;
+    }
+
+    void CompareWholeTrace(const std::string& name, const std::string& trace) {
+        fs::path expectedPath = fs::path(VOD_EXPECTED_DIR) / (name + ".trace");
+        const char* update = std::getenv("VOD_UPDATE_EXPECTED");
+        if (update != nullptr && std::string(update) == "1") {
+            std::ofstream(expectedPath, std::ios::binary) << trace;
+            std::printf("rewrote %s\n", expectedPath.filename().c_str());
+            return;
+        }
+        ASSERT_TRUE(fs::exists(expectedPath))
+            << expectedPath.filename() << " is missing; make it with VOD_UPDATE_EXPECTED=1";
+        std::vector<std::string> expected = LinesOf(ReadAll(expectedPath));
+        std::vector<std::string> actual = LinesOf(trace);
+        size_t first = 0;
+        while (first < expected.size() && first < actual.size() &&
+               expected[first] == actual[first]) {
+            ++first;
+        }
+        if (first == expected.size() && first == actual.size()) {
+            return;
+        }
+        ADD_FAILURE() << "the trace differs from " << expectedPath.filename() << " at line "
+                      << first + 1
+                      << ":\n  expected: " << (first < expected.size() ? expected[first] : "(end)")
+                      << "\n  actual:   " << (first < actual.size() ? actual[first] : "(end)")
+                      << "\nIf the change is intended, run with VOD_UPDATE_EXPECTED=1 and "
+                         "review the difference.";
+    }
+
+    fs::path directory;
+    std::string stderrText;
+};
+
+TEST_P(ScenarioTest, Runs) {
+    const Scenario& scenario = GetParam();
+    int status = Run(scenario);
+    EXPECT_EQ(status, scenario.status) << "stderr: " << stderrText;
+    EXPECT_EQ(stderrText, "");
+
+    EXPECT_EQ(LinesOf(ReadAll(directory / "out" / "sounds.log")), scenario.sounds);
+
+    for (const ScreenCheck& check : scenario.screens) {
+        CheckScreen(check);
+    }
+
+    std::string trace = ReadAll(directory / "out" / "trace.log");
+    std::vector<std::string> lines = LinesOf(trace);
+    size_t from = 0;
+    for (const std::string& wanted : scenario.traceInOrder) {
+        bool timed = StartsWithDigit(wanted);
+        auto found = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+                                  [&](const std::string& line) {
+                                      return timed ? line == wanted : WithoutTime(line) == wanted;
+                                  });
+        if (found == lines.end()) {
+            ADD_FAILURE() << "trace line \"" << wanted << "\" missing"
+                          << (from > 0 ? " after \"" + lines[from - 1] + "\"" : "");
+            break;
+        }
+        from = static_cast<size_t>(found - lines.begin()) + 1;
+    }
+    for (const std::string& unwanted : scenario.traceNowhere) {
+        auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return WithoutTime(line) == unwanted;
+        });
+        EXPECT_TRUE(found == lines.end()) << "unexpected trace line \"" << *found << "\"";
+    }
+
+    if (scenario.wholeTrace) {
+        CompareWholeTrace(scenario.name, trace);
+    }
+}
+
+// Timing on the headless host: title frames take 50 virtual ms and play frames 15, so the title
+// loop takes its messages at 0, 50, 100... and, once play has started at T, the play loop at T,
+// T + 15, T + 30... A script event takes effect at the first such poll at or after its time.
+// The one-second timer starts at 0 and falls due at 1000, 2000...; input goes before it.
+const Scenario scenarios[] = {
+    {
+        "EscapeOnTheTitle",
+        "50 shot first_frame\n"
+        "100 shot second_frame\n"
+        "100 tap ESCAPE\n",
+        0,
+        27,
+        {},
+        {
+            // Nothing has set the background colour yet when the first frame draws the glyphs.
+            Pixel("first_frame", "first glyph cell on white", 201, 101, white),
+            TextIn("first_frame", "first glyph in red on white", 200, 100, 100, 100, red, 400,
+                   white),
+            Pixel("second_frame", "first glyph cell on black", 201, 101, black),
+            TextIn("second_frame", "first glyph", 200, 100, 100, 100, red, 400),
+            TextIn("second_frame", "second glyph", 350, 100, 100, 100, green, 400),
+            TextIn("second_frame", "third glyph", 500, 100, 100, 100, blue, 400),
+            Pixel("second_frame", "oval", 260, 237, grey),
+            TextIn("second_frame", "name in the oval", 350, 230, 80, 16, white, 20, grey),
+            TextIn("second_frame", "first rule line", 150, 300, 500, 16, white, 100),
+            TextIn("second_frame", "cheat list", 1, 1, 300, 16, hintGrey, 50),
+            // The prompt shows only while the game clock is odd: not in the first second.
+            NoTextIn("second_frame", "start prompt", 280, 470, 520, 130, promptGreen),
+        },
+        {"100 PeekMessageA 0 0 1 = 1 256 27", "KillTimer 1", "ReleaseDC"},
+        {"PlaySoundA #202 0x4000D"},
+        true,
+    },
+    {
+        "CloseButtonOnTheTitle",
+        "100 close\n",
+        0,
+        0,
+        {},
+        {},
+        // The close goes through DefWindowProcA; the quit message ends the loop one frame later.
+        {"100 PeekMessageA 0 0 1 = 1 16 0", "100 PostQuitMessage 0",
+         "150 PeekMessageA 0 0 1 = 1 18 0", "KillTimer 1", "ReleaseDC"},
+        {},
+        true,
+    },
+    {
+        "EnterHeldBeforeTheFirstFrameEnds",
+        "0 down RETURN\n"
+        "55 shot before_erase\n"
+        "70 shot after_erase\n"
+        "100 tap ESCAPE\n",
+        0,
+        27,
+        {"50 #202 0x4000D"},
+        {
+            // The title loop took the Enter key-down at 0, the play loop takes its WM_CHAR at 50
+            // and the paint at 65: the first play frame draws over the title, the paint erases
+            // it, and the next frames draw the game over black.
+            Pixel("before_erase", "title oval between two bricks", 277, 237, grey),
+            // The rule line left of the ball, which falls at x 483.
+            TextIn("before_erase", "title rule line", 150, 300, 300, 16, white, 60),
+            Pixel("after_erase", "title oval gone", 277, 237, black),
+            NoTextIn("after_erase", "title rule line gone", 150, 300, 300, 16, white),
+            Pixel("after_erase", "top-left brick", 100, 60, firstBrick),
+            Pixel("after_erase", "bottom-right brick", 680, 255, lastBrick),
+            Pixel("after_erase", "paddle", 390, 565, paddleBlue),
+            Pixel("after_erase", "floor line", 10, 561, white),
+            TextIn("after_erase", "score line", 10, 10, 780, 16, white, 200),
+        },
+        {"50 GetAsyncKeyState 13 = -32768", "50 PlaySoundA #202 0x4000D", "50 InvalidateRect 0 1",
+         "50 ShowCursor 0 = -1", "65 BeginPaint", "65 DefWindowProcA 20",
+         "110 PeekMessageA 0 0 1 = 1 256 27"},
+        {},
+        true,
+    },
+    {
+        "CloseButtonInPlay",
+        "0 down RETURN\n"
+        "100 up RETURN\n"
+        "500 close\n",
+        0,
+        0,
+        {"50 #202 0x4000D"},
+        {},
+        {"500 PeekMessageA 0 0 1 = 1 16 0", "500 PostQuitMessage 0",
+         "515 PeekMessageA 0 0 1 = 1 18 0", "KillTimer 1", "ReleaseDC"},
+        {},
+    },
+    {
+        // F1 would win at once, F2 lose and F3 score in play; on the title they do nothing.
+        "FunctionKeysOnTheTitle",
+        "100 tap F1\n"
+        "200 tap F2\n"
+        "300 tap F3\n"
+        "350 shot title\n"
+        "400 tap RETURN\n"
+        "600 tap ESCAPE\n",
+        0,
+        27,
+        {"400 #202 0x4000D"},
+        {
+            Pixel("title", "oval", 260, 237, grey),
+            TextIn("title", "first glyph", 200, 100, 100, 100, red, 400),
+        },
+        {"100 PeekMessageA 0 0 1 = 1 256 112", "200 PeekMessageA 0 0 1 = 1 256 113",
+         "300 PeekMessageA 0 0 1 = 1 256 114", "TextOutA 10 10 \"Your scores:    0\" 17",
+         "TextOutA 200 10 \"Destroyed grid:    0\" 20", "610 PeekMessageA 0 0 1 = 1 256 27"},
+        {"TextOutA 10 10 \"Your scores:  100\" 17", "TextOutA 10 10 \"Your scores: -200\" 17",
+         "PlaySoundA \"celt1\" 0x40005", "PlaySoundA \"french22\" 0x40005"},
+    },
+    {
+        // Ticks at 1000 and 2000 count on the title (the prompt blinks with them); play starts
+        // at 2600 with the clock at 0, and the tick at 3000 makes it 1.
+        "TimerTicksOnTheTitleAreResetAtPlay",
+        "1500 shot odd_second\n"
+        "2500 shot even_second\n"
+        "2600 tap RETURN\n"
+        "2700 shot play\n"
+        "3100 tap ESCAPE\n",
+        0,
+        27,
+        {"2600 #202 0x4000D"},
+        {
+            TextIn("odd_second", "start prompt", 350, 490, 100, 16, promptGreen, 30),
+            NoTextIn("even_second", "start prompt", 280, 470, 520, 130, promptGreen),
+            TextIn("play", "score line", 10, 10, 780, 16, white, 200),
+        },
+        {"1000 PeekMessageA 0 0 1 = 1 275 1", "1000 TextOutA 350 490 \"按回车键开始\" 12",
+         "2000 PeekMessageA 0 0 1 = 1 275 1", "2600 TextOutA 400 10 \"Game time:    0\" 15",
+         "TextOutA 400 10 \"Game time:    1\" 15", "3110 PeekMessageA 0 0 1 = 1 256 27"},
+        {"TextOutA 400 10 \"Game time:    2\" 15", "TextOutA 400 10 \"Game time:    3\" 15"},
+    },
+    {
+        // F1 at 1000 is taken at 1010; that frame ends at 1025 with 24 bricks counted.
+        "F1WinsWithTheJingleAndAFourSecondPause",
+        "0 down RETURN\n"
+        "100 up RETURN\n"
+        "1000 tap F1\n"
+        "1100 shot win\n"
+        "4900 shot win_late\n",
+        0,
+        112, // the F1 key-down was the last message taken
+        {"50 #202 0x4000D", "1025 celt1 0x40005"},
+        {
+            TextIn("win", "YOU WIN! in red", 225, 200, 400, 90, red, 1000),
+            TextIn("win", "effective scores in white", 200, 350, 400, 35, white, 300),
+            Pixel("win", "bricks cleared", 100, 60, black),
+            Pixel("win", "paddle cleared", 390, 565, black),
+            TextIn("win_late", "YOU WIN! still", 225, 200, 400, 90, red, 1000),
+        },
+        {"1010 PeekMessageA 0 0 1 = 1 256 112", "1025 PlaySoundA \"celt1\" 0x40005",
+         "1025 TextOutA 225 200 \"YOU WIN!\" 8",
+         "1025 TextOutA 200 350 \"Effective scores:    0.0\" 24", "1025 Sleep 4000",
+         "5025 KillTimer 1", "5025 ReleaseDC"},
+        {},
+    },
+    {
+        "F2LosesWithTheJingleAndAThreeSecondPause",
+        "0 down RETURN\n"
+        "100 up RETURN\n"
+        "1000 tap F2\n"
+        "1100 shot lose\n"
+        "3900 shot lose_late\n",
+        0,
+        113, // the F2 key-down
+        {"50 #202 0x4000D", "1025 french22 0x40005"},
+        {
+            TextIn("lose", "YOU LOSE! in green", 210, 250, 400, 90, green, 1000),
+            TextIn("lose", "hint at the top left", 1, 1, 300, 16, white, 100),
+            Pixel("lose", "bricks cleared", 100, 60, black),
+            TextIn("lose_late", "YOU LOSE! still", 210, 250, 400, 90, green, 1000),
+        },
+        {"1010 PeekMessageA 0 0 1 = 1 256 113", "1010 TextOutA 10 10 \"Your scores: -200\" 17",
+         "1025 PlaySoundA \"french22\" 0x40005", "1025 Sleep 3000", "4025 KillTimer 1",
+         "4025 ReleaseDC"},
+        {},
+    },
+    {
+        // Start tick 0 puts the ball at x 483, beside the paddle: three misses and two bricks
+        // take the score to -140. The last message before the lose screen was the tick at 7010,
+        // so the status is the timer's id.
+        "ALossByMissesEndsWithTheLastMessagesParameter",
+        "0 down RETURN\n"
+        "100 up RETURN\n",
+        0,
+        1,
+        {"50 #202 0x4000D", "7535 french22 0x40005"},
+        {},
+        {"TextOutA 10 10 \"Your scores:  -50\" 17", "TextOutA 10 10 \"Your scores:  -90\" 17",
+         "7010 PeekMessageA 0 0 1 = 1 275 1", "7535 Sleep 3000", "10535 ReleaseDC"},
+        {},
+    },
+    {
+        // Five F3 key-downs at once are taken one per play frame, each adding 100 in its frame;
+        // the tick due at 1000 waits behind them.
+        "ABurstOfKeyDownsIsTakenOnePerFrame",
+        "0 down RETURN\n"
+        "100 up RETURN\n"
+        "1000 down F3\n"
+        "1000 down F3\n"
+        "1000 down F3\n"
+        "1000 down F3\n"
+        "1000 down F3\n"
+        "1200 up F3\n"
+        "1300 tap ESCAPE\n",
+        0,
+        27,
+        {"50 #202 0x4000D"},
+        {},
+        {"1010 PeekMessageA 0 0 1 = 1 256 114", "1010 TextOutA 10 10 \"Your scores:  100\" 17",
+         "1025 PeekMessageA 0 0 1 = 1 256 114", "1025 TextOutA 10 10 \"Your scores:  200\" 17",
+         "1040 PeekMessageA 0 0 1 = 1 256 114", "1040 TextOutA 10 10 \"Your scores:  300\" 17",
+         "1055 PeekMessageA 0 0 1 = 1 256 114", "1055 TextOutA 10 10 \"Your scores:  400\" 17",
+         "1070 PeekMessageA 0 0 1 = 1 256 114", "1070 TextOutA 10 10 \"Your scores:  500\" 17",
+         "1085 PeekMessageA 0 0 1 = 1 275 1", "1085 TextOutA 10 10 \"Your scores:  500\" 17"},
+        {"TextOutA 10 10 \"Your scores:  600\" 17"},
+    },
+};
+
+// Test names and failure messages show the scenario's name, not its bytes.
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeGame, ScenarioTest, ::testing::ValuesIn(scenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

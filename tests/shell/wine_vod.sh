@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# vod.exe under Wine on a private Xvfb, checked from outside through X: the window, the title's
+# colours and Chinese glyphs, play, both end screens during their pauses, and the exit status.
+#
+#   wine_vod.sh SCENARIO VOD_EXE TEMPLATE_PREFIX [WINDOW_PROBE_EXE]
+#   SCENARIO: title | play | win | lose | close
+# Exits 77 (skipped) when vod.exe or Wine is not there.
+set -euo pipefail
+
+scenario=$1
+vod_exe=${2:-}
+template=$3
+window_probe=${4:-}
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [[ -z "$vod_exe" || ! -f "$vod_exe" ]]; then
+    echo "vod.exe not built (set VOD_WINDOWS_EXE to its path): skipped"
+    exit 77
+fi
+if ! command -v wine >/dev/null; then
+    echo "wine is not installed: skipped"
+    exit 77
+fi
+
+# The run's directory sits next to the template so that the prefix's copy can link its files.
+WORK=$(mktemp -d "$(dirname "$template")/wine-$scenario.XXXXXX")
+FAILURES=0
+vod_pid=
+source "$here/x_display.sh"
+
+cleanup() {
+    if [[ -n "$vod_pid" ]]; then
+        kill "$vod_pid" 2>/dev/null || true
+    fi
+    wineserver -k 2>/dev/null || true
+    stop_display
+    if ((FAILURES == 0)); then
+        rm -rf "$WORK"
+    else
+        rm -rf "$WORK/prefix"
+        echo "pictures kept in $WORK" >&2
+    fi
+}
+trap cleanup EXIT
+
+"$here/wine_prefix.sh" clone "$template" "$WORK/prefix"
+export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C
+start_display
+
+fail() {
+    echo "FAIL: $*" >&2
+    FAILURES=$((FAILURES + 1))
+}
+
+# Starts vod.exe and waits for its title screen: the grey oval is drawn in every title frame.
+start_vod() {
+    wine "$vod_exe" >"$WORK/wine.log" 2>&1 &
+    vod_pid=$!
+    if ! wait_for_window vod 60 || ! wait_for_pixel 260 237 150,150,150 20 "$WORK/title.png"; then
+        fail "the title screen did not show"
+        cat "$WORK/wine.log" >&2
+        exit 1
+    fi
+}
+
+# finish_vod STATUS: waits for vod.exe to end and checks its exit status.
+finish_vod() {
+    local status=0
+    wait "$vod_pid" || status=$?
+    vod_pid=
+    if ((status != $1)); then
+        fail "exit status $status, expected $1"
+    fi
+    echo "vod.exe exited with status $status"
+}
+
+# Holds Enter until the first brick shows in its ramp colour: play has started.
+start_play() {
+    xdotool keydown Return
+    wait_for_pixel 100 60 255,205,255 10 "$WORK/play.png" || fail "play did not start on Enter"
+    xdotool keyup Return
+}
+
+now() { date +%s.%N; }
+
+case "$scenario" in
+title)
+    start_vod
+    # Without a window manager the X window is the client area of the 800 x 600 window at
+    # (300, 200), with Wine's frame and caption outside it.
+    [[ "$WINDOW_X,$WINDOW_Y ${WINDOW_W}x$WINDOW_H" == "304,223 792x573" ]] ||
+        fail "client area ${WINDOW_W}x$WINDOW_H at ($WINDOW_X, $WINDOW_Y)"
+    if [[ -n "$window_probe" && -f "$window_probe" ]]; then
+        seen=$(wine "$window_probe" WINDCLASS1 vod 2>/dev/null | tr -d '\r') || true
+        [[ "$seen" == "class WINDCLASS1 caption vod style 0x2B rect 300 200 1100 800 visible 1" ]] ||
+            fail "window system reports: $seen"
+    else
+        echo "window_probe.exe not built (no mingw-w64 g++): class checked by caption only"
+    fi
+    shot=$WORK/title.png
+    grab_client "$shot"
+    expect_glyph "$shot" 195 95 150 110 'r>0.6&&g<0.35&&b<0.35' "red glyph"
+    expect_glyph "$shot" 345 95 150 110 'g>0.6&&r<0.35&&b<0.35' "green glyph"
+    expect_glyph "$shot" 495 95 150 110 'b>0.6&&r<0.35&&g<0.35' "blue glyph"
+    expect_pixel "$shot" 500 237 150,150,150 "oval"
+    expect_at_least "$shot" 350 230 80 16 'r>0.8&&g>0.8&&b>0.8' 20 "name in white on the oval"
+    expect_at_least "$shot" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule line"
+    # The cheat list, 0x1E1E1E on black: barely visible, but there.
+    expect_at_least "$shot" 1 1 300 16 'r>0.06&&r<0.14&&abs(r-g)<0.02&&abs(r-b)<0.02' 20 \
+        "cheat list in hint grey"
+    # The prompt blinks with the one-second clock; look until it shows.
+    prompt=0
+    deadline=$((SECONDS + 4))
+    while ((SECONDS < deadline)); do
+        grab_client "$WORK/prompt.png"
+        if (($(count_where "$WORK/prompt.png" 350 488 100 20 \
+            'g>0.9&&r>0.3&&r<0.5&&b>0.3&&b<0.5') >= 10)); then
+            prompt=1
+            break
+        fi
+        sleep 0.2
+    done
+    ((prompt)) || fail "the start prompt in 0x64FF64 never showed"
+    xdotool key Escape
+    finish_vod 27
+    ;;
+play)
+    start_vod
+    start_play
+    shot=$WORK/play.png
+    grab_client "$shot"
+    expect_pixel "$shot" 220 60 245,205,245 "second brick of the ramp"
+    expect_pixel "$shot" 680 255 25,205,25 "last brick of the ramp"
+    expect_pixel "$shot" 390 565 150,150,255 "paddle"
+    expect_pixel "$shot" 277 237 0,0,0 "title erased"
+    expect_at_least "$shot" 10 10 780 16 'r>0.8&&g>0.8&&b>0.8' 100 "score line"
+    xdotool key Escape
+    finish_vod 27
+    ;;
+win | lose)
+    start_vod
+    start_play
+    if [[ "$scenario" == win ]]; then
+        key=F1 status=112 pause=4
+        caption=(225 200 400 90 'r>0.9&&g<0.25&&b<0.25')
+        line=(200 350 400 35 'r>0.8&&g>0.8&&b>0.8' 100)
+    else
+        key=F2 status=113 pause=3
+        # Pure green: the bricks of the last row, under the caption, have green 205.
+        caption=(210 250 400 90 'g>0.9&&r<0.25&&b<0.25')
+        line=(1 1 300 16 'r>0.8&&g>0.8&&b>0.8' 20)
+    fi
+    # A second of play first, as a player would: the timer is then running in the queue too.
+    sleep 1
+    pressed=$(now)
+    xdotool key "$key"
+    shown=0
+    deadline=$((SECONDS + 5))
+    while ((SECONDS < deadline)); do
+        grab_client "$WORK/end.png"
+        if (($(count_where "$WORK/end.png" "${caption[@]}") >= 500)) &&
+            [[ $(pixel_of "$WORK/end.png" 100 60) == 0,0,0 ]]; then
+            shown=1
+            break
+        fi
+        sleep 0.1
+    done
+    ((shown)) || fail "the $scenario screen's caption never reached the X screen"
+    expect_at_least "$WORK/end.png" "${line[@]}" "the $scenario screen's second line"
+    # Still there well into the pause.
+    sleep 1.5
+    grab_client "$WORK/end_later.png"
+    expect_at_least "$WORK/end_later.png" "${caption[@]}" 500 "the caption 1.5 s later"
+    finish_vod "$status"
+    took=$(awk -v a="$pressed" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
+    echo "$key to exit: $took s"
+    awk -v t="$took" -v p="$pause" 'BEGIN { exit !(t >= p) }' ||
+        fail "ended $took s after $key, before the ${pause} s pause was over"
+    ;;
+close)
+    start_vod
+    # Alt+F4 closes through DefWindowProc; the quit message then ends the title loop.
+    xdotool key alt+F4
+    finish_vod 0
+    ;;
+*)
+    echo "unknown scenario $scenario" >&2
+    exit 2
+    ;;
+esac
+
+if ((FAILURES > 0)); then
+    exit 1
+fi
