@@ -1,9 +1,10 @@
 // What a play frame and a title frame cost on the headless host, set against a plain fill of
-// as many pixels as each frame writes, measured in the same run.
+// as many pixels as each frame writes.
 //
-// Both frames end in a busy-wait on the virtual clock; its cost (a run of clock reads) is
-// measured on its own and taken off. The summary lines at the end, "NAME VALUE", are what
-// bench/run reads.
+// Frame and fill take turns within each iteration, and the ratio is the median of the
+// iterations' own ratios, so that whatever else the machine is doing weighs on both alike. Both
+// frames end in a busy-wait on the virtual clock; its cost (a run of clock reads) is measured on
+// its own and taken off. The summary lines at the end, "NAME VALUE", are what bench/run reads.
 #include "core/game_state.h"
 #include "platform/host_headless.h"
 #include "platform/standin.h"
@@ -15,16 +16,22 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // No colour either frame draws: a pixel that still has it after the frame was not written.
 constexpr uint32_t untouched = 0x00123457;
 constexpr int fieldPixels = standin::framebufferWidth * standin::framebufferHeight;
+constexpr DWORD playFrameMilliseconds = 15;
+constexpr DWORD titleFrameMilliseconds = 50;
 
 LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
@@ -36,23 +43,62 @@ LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// The game as WinMain leaves it after two title frames (the second one is the steady kind, on
-// black cells), with the prompt showing.
-GameState titleState;
-// Play with every brick standing and the ball in mid-field on its way down: a frame with no hit.
-GameState playState;
-long playPixels = 0;
-long titlePixels = 0;
+struct FrameKind {
+    void (*draw)();
+    // The game as the frame finds it, restored before every repetition so each draws the same.
+    GameState start;
+    long pixels;       // pixels the frame writes, each counted once
+    double waitMicros; // what its busy-wait alone costs
+};
+FrameKind play{PlayFrame, {}, 0, 0};
+FrameKind title{DrawTitleFrame, {}, 0, 0};
 
-long PixelsWrittenBy(void (*frame)(), const GameState& state) {
+double MedianOf(std::vector<double>* samples) {
+    auto middle = samples->begin() + static_cast<long>(samples->size() / 2);
+    std::nth_element(samples->begin(), middle, samples->end());
+    return *middle;
+}
+
+double MicrosBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
+long PixelsWrittenBy(const FrameKind& frame) {
     uint32_t* pixels = standin::Framebuffer();
     std::fill(pixels, pixels + fieldPixels, untouched);
-    game = state;
-    frame();
+    game = frame.start;
+    frame.draw();
     return std::count_if(pixels, pixels + fieldPixels,
                          [](uint32_t pixel) { return pixel != untouched; });
 }
 
+// The frames' own wait: note the time, then read the clock until so many virtual milliseconds
+// have passed. A call in between, as the drawing is in a frame, makes the first read a fresh one.
+void Wait(DWORD milliseconds) {
+    SetBkColor(surface, 0);
+    DWORD start = GetTickCount();
+    SetBkColor(surface, 0);
+    while (GetTickCount() - start < milliseconds) {
+    }
+}
+
+double WaitMicros(DWORD milliseconds) {
+    constexpr int batches = 101;
+    constexpr int waitsPerBatch = 100;
+    std::vector<double> perWait;
+    for (int batch = 0; batch < batches; ++batch) {
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < waitsPerBatch; ++i) {
+            Wait(milliseconds);
+        }
+        perWait.push_back(MicrosBetween(start, Clock::now()) / waitsPerBatch);
+    }
+    return MedianOf(&perWait);
+}
+
+// WinMain's start, then two title frames (the second one is the steady kind, on black cells)
+// with the prompt showing; play then has every brick standing and the ball in mid-field on its
+// way down: a frame with no hit.
 void SetUpOnce() {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -71,114 +117,104 @@ void SetUpOnce() {
     game.gameSeconds = 1;
     DrawTitleFrame();
     DrawTitleFrame();
-    titleState = game;
+    title.start = game;
     game.gameSeconds = 0;
     game.ballY = 320;
-    playState = game;
-    playPixels = PixelsWrittenBy(PlayFrame, playState);
-    titlePixels = PixelsWrittenBy(DrawTitleFrame, titleState);
+    play.start = game;
+    play.pixels = PixelsWrittenBy(play);
+    title.pixels = PixelsWrittenBy(title);
+    play.waitMicros = WaitMicros(playFrameMilliseconds);
+    title.waitMicros = WaitMicros(titleFrameMilliseconds);
 }
 
-void PlayFrameWithWait(benchmark::State& state) {
-    for (auto _ : state) {
-        game = playState;
-        PlayFrame();
-    }
-    state.counters["pixels"] = static_cast<double>(playPixels);
-}
-
-void TitleFrameWithWait(benchmark::State& state) {
-    for (auto _ : state) {
-        game = titleState;
-        DrawTitleFrame();
-    }
-    state.counters["pixels"] = static_cast<double>(titlePixels);
-}
-
-// The frames' own wait: note the time, then read the clock until so many virtual
-// milliseconds have passed. A call in between, as the drawing is in a frame, makes the first
-// read count as a fresh one.
-void WaitOnly(benchmark::State& state) {
-    const DWORD frameMilliseconds = static_cast<DWORD>(state.range(0));
-    for (auto _ : state) {
-        SetBkColor(surface, 0);
-        DWORD start = GetTickCount();
-        SetBkColor(surface, 0);
-        while (GetTickCount() - start < frameMilliseconds) {
-        }
-    }
-}
-
-void Fill(benchmark::State& state) {
+void FillPixels(long count) {
+    static uint32_t colour = 0;
     uint32_t* pixels = standin::Framebuffer();
-    const long count = state.range(0);
-    uint32_t colour = 0;
-    for (auto _ : state) {
-        std::fill(pixels, pixels + count, colour++);
-        benchmark::DoNotOptimize(pixels);
-        benchmark::ClobberMemory();
-    }
+    std::fill(pixels, pixels + count, colour++);
+    benchmark::DoNotOptimize(pixels);
+    benchmark::ClobberMemory();
 }
 
-// Keeps the median of each benchmark's repetitions for the summary.
+// Each iteration: one frame without its wait, then a fill of as many pixels. The benchmark's
+// time is the frame's; the counters are the fill's median and the median frame / fill ratio.
+void FrameAgainstFill(benchmark::State& state, const FrameKind* frame) {
+    std::vector<double> fills;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        game = frame->start;
+        Clock::time_point frameStart = Clock::now();
+        frame->draw();
+        Clock::time_point fillStart = Clock::now();
+        FillPixels(frame->pixels);
+        Clock::time_point fillEnd = Clock::now();
+        double drawing = MicrosBetween(frameStart, fillStart) - frame->waitMicros;
+        double fill = MicrosBetween(fillStart, fillEnd);
+        state.SetIterationTime(drawing / 1e6);
+        fills.push_back(fill);
+        ratios.push_back(drawing / fill);
+    }
+    state.counters["fill_us"] = MedianOf(&fills);
+    state.counters["ratio"] = MedianOf(&ratios);
+    state.counters["pixels"] = static_cast<double>(frame->pixels);
+}
+
+// Keeps the medians of each benchmark's repetitions for the summary.
 class MedianReporter : public benchmark::ConsoleReporter {
   public:
-    std::map<std::string, double> medianMicros;
+    // Plain text: the summary is read by scripts, often through a pipe.
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
+
+    struct Medians {
+        double frameMicros = -1;
+        double fillMicros = -1;
+        double ratio = -1;
+    };
+    std::map<std::string, Medians> medians;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                // Every benchmark here reports in microseconds.
-                medianMicros[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
+                continue;
             }
+            Medians& kept = medians[run.run_name.function_name];
+            kept.frameMicros = run.GetAdjustedRealTime(); // all in microseconds
+            kept.fillMicros = run.counters.at("fill_us").value;
+            kept.ratio = run.counters.at("ratio").value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
-double Median(const MedianReporter& reporter, const std::string& name) {
-    auto found = reporter.medianMicros.find(name);
-    if (found == reporter.medianMicros.end()) {
-        fprintf(stderr, "frames_bench: no median for %s\n", name.c_str());
+void PrintSummary(const MedianReporter& reporter, const char* name, const FrameKind& frame) {
+    auto found = reporter.medians.find(name);
+    if (found == reporter.medians.end()) {
+        fprintf(stderr, "frames_bench: no median for %s\n", name);
         exit(1);
     }
-    return found->second;
+    printf("%s_us %.2f\n", name, found->second.frameMicros);
+    printf("%s_pixels %ld\n", name, frame.pixels);
+    printf("%s_fill_us %.2f\n", name, found->second.fillMicros);
+    printf("%s_ratio %.2f\n", name, found->second.ratio);
+    printf("%s_wait_us %.3f\n", name, frame.waitMicros);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     SetUpOnce();
-    constexpr int repetitions = 15;
-    auto timed = [](benchmark::internal::Benchmark* bench) {
-        bench->Unit(benchmark::kMicrosecond)
-            ->Repetitions(repetitions)
+    for (auto [name, frame] : {std::pair{"play_frame", &play}, std::pair{"title_frame", &title}}) {
+        benchmark::RegisterBenchmark(name, FrameAgainstFill, frame)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(15)
             ->ReportAggregatesOnly(true)
             ->MinTime(0.05);
-    };
-    timed(benchmark::RegisterBenchmark("play_frame_with_wait", PlayFrameWithWait));
-    timed(benchmark::RegisterBenchmark("play_wait", WaitOnly)->Arg(15));
-    timed(benchmark::RegisterBenchmark("play_fill", Fill)->Arg(playPixels));
-    timed(benchmark::RegisterBenchmark("title_frame_with_wait", TitleFrameWithWait));
-    timed(benchmark::RegisterBenchmark("title_wait", WaitOnly)->Arg(50));
-    timed(benchmark::RegisterBenchmark("title_fill", Fill)->Arg(titlePixels));
-
+    }
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    double playFrame = Median(reporter, "play_frame_with_wait") - Median(reporter, "play_wait");
-    double playFill = Median(reporter, "play_fill");
-    double titleFrame = Median(reporter, "title_frame_with_wait") - Median(reporter, "title_wait");
-    double titleFill = Median(reporter, "title_fill");
-    printf("play_frame_us %.2f\n", playFrame);
-    printf("play_pixels %ld\n", playPixels);
-    printf("play_fill_us %.2f\n", playFill);
-    printf("play_ratio %.2f\n", playFrame / playFill);
-    printf("title_frame_us %.2f\n", titleFrame);
-    printf("title_pixels %ld\n", titlePixels);
-    printf("title_fill_us %.2f\n", titleFill);
-    printf("title_ratio %.2f\n", titleFrame / titleFill);
+    PrintSummary(reporter, "play_frame", play);
+    PrintSummary(reporter, "title_frame", title);
     return 0;
 }
