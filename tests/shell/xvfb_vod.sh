@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# vod on the SDL2 host, run as a player would on a private Xvfb: it shows the title, plays after
+# Enter and ends on Escape with status 27.
+#
+#   xvfb_vod.sh VOD
+set -euo pipefail
+
+vod=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vod-xvfb.XXXXXX")
+FAILURES=0
+vod_pid=
+source "$here/x_display.sh"
+
+cleanup() {
+    if [[ -n "$vod_pid" ]]; then
+        kill "$vod_pid" 2>/dev/null || true
+    fi
+    stop_display
+    if ((FAILURES == 0)); then
+        rm -rf "$WORK"
+    else
+        echo "pictures kept in $WORK" >&2
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    FAILURES=$((FAILURES + 1))
+}
+
+export SDL_AUDIODRIVER=dummy
+
+start_display
+"$vod" >"$WORK/vod.log" 2>&1 &
+vod_pid=$!
+if ! wait_for_window vod 30 || ! wait_for_pixel 260 237 150,150,150 20 "$WORK/title.png"; then
+    fail "the title screen did not show"
+    cat "$WORK/vod.log" >&2
+    exit 1
+fi
+[[ "${WINDOW_W}x$WINDOW_H" == 800x600 ]] || fail "client area ${WINDOW_W}x$WINDOW_H"
+shot=$WORK/title.png
+expect_at_least "$shot" 200 100 100 100 'r>0.9&&g<0.25&&b<0.25' 400 "red glyph"
+expect_at_least "$shot" 350 100 100 100 'g>0.9&&r<0.25&&b<0.25' 400 "green glyph"
+expect_at_least "$shot" 500 100 100 100 'b>0.9&&r<0.25&&g<0.25' 400 "blue glyph"
+expect_at_least "$shot" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule line"
+
+xdotool keydown Return
+wait_for_pixel 100 60 255,205,255 10 "$WORK/play.png" || fail "play did not start on Enter"
+xdotool keyup Return
+shot=$WORK/play.png
+expect_pixel "$shot" 680 255 25,205,25 "last brick of the ramp"
+expect_pixel "$shot" 390 565 150,150,255 "paddle"
+expect_pixel "$shot" 277 237 0,0,0 "title erased"
+
+xdotool key Escape
+status=0
+wait "$vod_pid" || status=$?
+vod_pid=
+((status == 27)) || fail "exit status $status, expected 27"
+echo "vod exited with status $status"
+
+if ((FAILURES > 0)); then
+    exit 1
+fi
