@@ -5,6 +5,8 @@ include(GNUInstallDirs)
 set(CPACK_PACKAGE_NAME vod)
 set(CPACK_PACKAGE_VENDOR "vod developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small brick-breaking arcade game")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Move the paddle with the arrow keys and keep the ball in play\nwhile it knocks out a wall of 24 bricks.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
@@ -42,8 +44,6 @@ set(CPACK_PACKAGE_FILE_NAME "vod-${PROJECT_VERSION}-linux")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "vod developers <vod@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "A small brick-breaking arcade game\n Move the paddle with the arrow keys and keep the ball in play while it\n knocks out a wall of 24 bricks.")
 # The libraries' packages (SDL2, SDL2_ttf, fontconfig, FreeType, zlib) come from the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)
@@ -53,5 +53,7 @@ if(VOD_TESTS)
              COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_install.sh ${CMAKE_BINARY_DIR})
     add_test(NAME package_deb
              COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb.sh ${CMAKE_BINARY_DIR})
-    set_tests_properties(package_install package_deb PROPERTIES LABELS package)
+    # Both rewrite and then restore the build's install_manifest.txt: one at a time.
+    set_tests_properties(package_install package_deb PROPERTIES LABELS package
+                         RESOURCE_LOCK vod_install_manifest)
 endif()

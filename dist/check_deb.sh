@@ -6,7 +6,21 @@ set -euo pipefail
 
 build=$1
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+# Every install, cpack's too, rewrites the build's install_manifest.txt: put the one the
+# developer's own install left back afterwards.
+manifest="$build/install_manifest.txt"
+if [[ -f "$manifest" ]]; then
+    cp "$manifest" "$WORK/manifest.txt"
+fi
+restore() {
+    if [[ -f "$WORK/manifest.txt" ]]; then
+        cp "$WORK/manifest.txt" "$manifest"
+    else
+        rm -f "$manifest"
+    fi
+    rm -rf "$WORK"
+}
+trap restore EXIT
 FAILURES=0
 fail() {
     echo "FAIL: $*" >&2
