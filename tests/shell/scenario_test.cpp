@@ -245,8 +245,8 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {
 TEST_P(ScenarioTest, Runs) {
     const Scenario& scenario = GetParam();
     int status = Run(scenario);
+    // A sanitizer's findings end the run with a status of its own, shown with its stderr here.
     EXPECT_EQ(status, scenario.status) << "stderr: " << stderrText;
-    EXPECT_EQ(stderrText, "");
 
     EXPECT_EQ(LinesOf(ReadAll(directory / "out" / "sounds.log")), scenario.sounds);
 

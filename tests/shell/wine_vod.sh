@@ -92,8 +92,10 @@ title)
         fail "client area ${WINDOW_W}x$WINDOW_H at ($WINDOW_X, $WINDOW_Y)"
     if [[ -n "$window_probe" && -f "$window_probe" ]]; then
         seen=$(wine "$window_probe" WINDCLASS1 vod 2>/dev/null | tr -d '\r') || true
-        [[ "$seen" == "class WINDCLASS1 caption vod style 0x2B rect 300 200 1100 800 visible 1" ]] ||
-            fail "window system reports: $seen"
+        # Code page 1252: GBK bytes read as ANSI would come out as Latin letters, so the glyph
+        # checks below show that the texts reach the screen as Chinese all the same.
+        want="class WINDCLASS1 caption vod style 0x2B rect 300 200 1100 800 visible 1 acp 1252"
+        [[ "$seen" == "$want" ]] || fail "window system reports: $seen"
     else
         echo "window_probe.exe not built (no mingw-w64 g++): class checked by caption only"
     fi
