@@ -188,6 +188,10 @@ TEST_F(SdlWindowTest, OpensAShownWindowWithItsCaptionAndAFieldSizedClientArea) {
     ClientGeometry(&x, &y, &width, &height);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
+    // Resizable and maximisable: the size hints set no bounds a window manager would enforce.
+    std::string hints = X("xprop -id " + WindowId() + " WM_NORMAL_HINTS");
+    EXPECT_EQ(hints.find("maximum size"), std::string::npos) << hints;
+    EXPECT_EQ(hints.find("minimum size"), std::string::npos) << hints;
 }
 
 // Sleep and PeekMessageA both put the framebuffer on the screen, where the client area is, in
