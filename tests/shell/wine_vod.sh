@@ -129,12 +129,13 @@ title)
 play)
     start_vod
     start_play
+    # The first play frames draw over the title; the paint the play loop dispatches then erases
+    # it (the oval shows between two bricks until then).
+    wait_for_pixel 277 237 0,0,0 5 "$WORK/play.png" || fail "the title was not erased"
     shot=$WORK/play.png
-    grab_client "$shot"
     expect_pixel "$shot" 220 60 245,205,245 "second brick of the ramp"
     expect_pixel "$shot" 680 255 25,205,25 "last brick of the ramp"
     expect_pixel "$shot" 390 565 150,150,255 "paddle"
-    expect_pixel "$shot" 277 237 0,0,0 "title erased"
     expect_at_least "$shot" 10 10 780 16 'r>0.8&&g>0.8&&b>0.8' 100 "score line"
     xdotool key Escape
     finish_vod 27
