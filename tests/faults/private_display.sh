@@ -1,5 +1,6 @@
 # A private Xvfb for one test, sourced by the fault tests that run vod on a screen. The sourcing
 # script sets WORK (its own temporary directory) first and calls stop_display on every way out.
+# shellcheck shell=bash
 
 # Starts an Xvfb on a free display number and points DISPLAY at it.
 start_display() {
@@ -16,7 +17,9 @@ start_display() {
         sleep 0.1
         tries=$((tries + 1))
     done
-    export DISPLAY=":$(head -n1 "$WORK/display.txt")"
+    local number
+    number=$(head -n1 "$WORK/display.txt")
+    export DISPLAY=":$number"
 }
 
 stop_display() {
