@@ -154,9 +154,13 @@ void ReleaseResources() {
     ReleaseDC(gameWindow, surface);
 }
 
+// Called once per run by the C runtime on Windows, or by the host's main on Linux, after the
+// persistent drawing objects exist. Its result is the process's exit status: the wParam of the
+// last message taken (0 after a close, 27 after Escape), or 1 when no window could be had.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     gameInstance = instance;
-    // A window that cannot be had is a failure, and the status says so.
+    // A window that cannot be had is a failure, and the status says so rather than reporting 0,
+    // a clean end.
     if (!RegisterGameClass(instance)) {
         return 1;
     }
