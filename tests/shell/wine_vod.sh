@@ -24,15 +24,20 @@ fi
 
 # The run's directory sits next to the template so that the prefix's copy can link its files.
 WORK=$(mktemp -d "$(dirname "$template")/wine-$scenario.XXXXXX")
+# Set before anything can fail, so that the clean-up's wineserver calls reach this prefix only.
+export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C
 FAILURES=0
 vod_pid=
 source "$here/x_display.sh"
 
 cleanup() {
+    set +e
     if [[ -n "$vod_pid" ]]; then
-        kill "$vod_pid" 2>/dev/null || true
+        kill "$vod_pid" 2>/dev/null
     fi
-    wineserver -k 2>/dev/null || true
+    # The server writes the prefix's registry as it ends: let it finish before the prefix goes.
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
     stop_display
     if ((FAILURES == 0)); then
         rm -rf "$WORK"
@@ -42,9 +47,10 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
+# A timeout or an interrupt still cleans up: exit runs the EXIT trap.
+trap 'exit 130' INT TERM
 
-"$here/wine_prefix.sh" clone "$template" "$WORK/prefix"
-export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C
+"$here/wine_prefix.sh" clone "$template" "$WINEPREFIX"
 start_display
 
 fail() {

@@ -14,8 +14,9 @@ vod_pid=
 source "$here/x_display.sh"
 
 cleanup() {
+    set +e
     if [[ -n "$vod_pid" ]]; then
-        kill "$vod_pid" 2>/dev/null || true
+        kill "$vod_pid" 2>/dev/null
     fi
     stop_display
     if ((FAILURES == 0)); then
@@ -25,6 +26,8 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
+# A timeout or an interrupt still cleans up: exit runs the EXIT trap.
+trap 'exit 130' INT TERM
 
 fail() {
     echo "FAIL: $*" >&2
