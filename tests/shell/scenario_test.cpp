@@ -214,13 +214,17 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {
         fs::path expectedPath = fs::path(VOD_EXPECTED_DIR) / (name + ".trace");
         const char* update = std::getenv("VOD_UPDATE_EXPECTED");
         if (update != nullptr && std::string(update) == "1") {
-            std::ofstream(expectedPath, std::ios::binary) << trace;
+            std::ofstream(expectedPath, std::ios::binary)
+                << "# The call trace of the scenario " << name
+                << " (scenario_test.cpp); VOD_UPDATE_EXPECTED=1 rewrites it.\n"
+                << trace;
             std::printf("rewrote %s\n", expectedPath.filename().c_str());
             return;
         }
         ASSERT_TRUE(fs::exists(expectedPath))
             << expectedPath.filename() << " is missing; make it with VOD_UPDATE_EXPECTED=1";
         std::vector<std::string> expected = LinesOf(ReadAll(expectedPath));
+        std::erase_if(expected, [](const std::string& line) { return line.starts_with("#"); });
         std::vector<std::string> actual = LinesOf(trace);
         size_t first = 0;
         while (first < expected.size() && first < actual.size() &&
@@ -230,7 +234,7 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {
         if (first == expected.size() && first == actual.size()) {
             return;
         }
-        ADD_FAILURE() << "the trace differs from " << expectedPath.filename() << " at line "
+        ADD_FAILURE() << "the trace differs from " << expectedPath.filename() << " at trace line "
                       << first + 1
                       << ":\n  expected: " << (first < expected.size() ? expected[first] : "(end)")
                       << "\n  actual:   " << (first < actual.size() ? actual[first] : "(end)")
