@@ -28,6 +28,7 @@ WORK=$(mktemp -d "$(dirname "$template")/wine-$scenario.XXXXXX")
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C
 FAILURES=0
 vod_pid=
+# shellcheck source=x_display.sh
 source "$here/x_display.sh"
 
 cleanup() {

@@ -1,4 +1,5 @@
 # A private X display and screenshot checks, sourced by the tests that show vod on a screen.
+# shellcheck shell=bash
 #
 # The sourcing script sets WORK (its own temporary directory) first. Every function that reads
 # pixels takes client-area coordinates, the field's own, and adds the window's position.
@@ -18,7 +19,8 @@ start_display() {
         sleep 0.1
         waited=$((waited + 1))
     done
-    export DISPLAY=":$(head -n1 "$WORK/display.txt")"
+    DISPLAY=":$(head -n1 "$WORK/display.txt")"
+    export DISPLAY
 }
 
 stop_display() {

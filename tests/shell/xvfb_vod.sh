@@ -11,6 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vod-xvfb.XXXXXX")
 FAILURES=0
 vod_pid=
+# shellcheck source=x_display.sh
 source "$here/x_display.sh"
 
 cleanup() {
