@@ -2,33 +2,8 @@
 # script sets WORK (its own temporary directory) first and calls stop_display on every way out.
 # shellcheck shell=bash
 
-# Starts an Xvfb on a free display number and points DISPLAY at it.
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display.txt" \
-        >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    local tries=0
-    while [[ ! -s "$WORK/display.txt" ]]; do
-        if ! kill -0 "$XVFB_PID" 2>/dev/null || ((tries >= 100)); then
-            echo "Xvfb did not start:" >&2
-            cat "$WORK/xvfb.log" >&2
-            return 1
-        fi
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    local number
-    number=$(head -n1 "$WORK/display.txt")
-    export DISPLAY=":$number"
-}
-
-stop_display() {
-    if [[ -n "${XVFB_PID:-}" ]]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=
-    fi
-}
+# shellcheck source=../private_xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../private_xvfb.sh"
 
 # wait_for_window SECONDS: waits until vod's window is mapped and has the keyboard; sets WINDOW.
 wait_for_window() {

@@ -4,32 +4,8 @@
 # The sourcing script sets WORK (its own temporary directory) first. Every function that reads
 # pixels takes client-area coordinates, the field's own, and adds the window's position.
 
-# Starts an Xvfb on a free display number and points DISPLAY at it.
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display.txt" \
-        >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    local waited=0
-    while [[ ! -s "$WORK/display.txt" ]]; do
-        if ! kill -0 "$XVFB_PID" 2>/dev/null || ((waited >= 100)); then
-            echo "Xvfb did not start:" >&2
-            cat "$WORK/xvfb.log" >&2
-            return 1
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    DISPLAY=":$(head -n1 "$WORK/display.txt")"
-    export DISPLAY
-}
-
-stop_display() {
-    if [[ -n "${XVFB_PID:-}" ]]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=
-    fi
-}
+# shellcheck source=../private_xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../private_xvfb.sh"
 
 # wait_for_window NAME SECONDS: waits for a mapped window of that name and records its client
 # area's place and size in WINDOW_X, WINDOW_Y, WINDOW_W, WINDOW_H.
