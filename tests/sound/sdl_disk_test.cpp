@@ -42,10 +42,11 @@ TEST(SdlSoundOnDiskDevice, PlaysTheLoopedSoundFromItsFirstSampleWithoutASeam) {
 
     // The disk driver plays in real time; wait for a few loops to reach the file.
     const size_t wanted = 3 * tone.size() + 17;
+    const size_t leadingSilenceAllowance = 22050;
     std::error_code error;
     for (int waited = 0; waited < 10000; waited += 20) {
         if (std::filesystem::exists(raw, error) &&
-            std::filesystem::file_size(raw, error) >= 2 * wanted) {
+            std::filesystem::file_size(raw, error) >= 2 * (wanted + leadingSilenceAllowance)) {
             break;
         }
         SDL_Delay(20);
@@ -53,10 +54,16 @@ TEST(SdlSoundOnDiskDevice, PlaysTheLoopedSoundFromItsFirstSampleWithoutASeam) {
     standin::CloseSoundOutput();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "closing gives the subsystem back";
 
+    // The device may already be playing silence when the voice starts: the sound begins at the
+    // first sample that is not silent, and from there it must be the tone, loop after loop.
     std::vector<int16_t> played = ReadRawSamples(raw);
-    ASSERT_GE(played.size(), wanted);
+    size_t start = 0;
+    while (start < played.size() && played[start] == 0) {
+        ++start;
+    }
+    ASSERT_GE(played.size(), start + wanted);
     for (size_t i = 0; i < wanted; ++i) {
-        ASSERT_EQ(played[i], tone[i % tone.size()]) << "sample " << i;
+        ASSERT_EQ(played[start + i], tone[i % tone.size()]) << "sample " << i;
     }
     standin::ResetSound();
 }
