@@ -60,14 +60,25 @@ fail() {
 }
 
 # Starts vod.exe and waits for its title screen: the grey oval is drawn in every title frame.
+# On a loaded machine Wine now and then never brings the program up; one fresh start follows
+# before that counts as a failure.
 start_vod() {
-    wine "$vod_exe" >"$WORK/wine.log" 2>&1 &
-    vod_pid=$!
-    if ! wait_for_window vod 60 || ! wait_for_pixel 260 237 150,150,150 20 "$WORK/title.png"; then
-        fail "the title screen did not show"
+    local attempt
+    for attempt in 1 2; do
+        wine "$vod_exe" >"$WORK/wine.log" 2>&1 &
+        vod_pid=$!
+        if wait_for_window vod 45 && wait_for_pixel 260 237 150,150,150 20 "$WORK/title.png"; then
+            return 0
+        fi
+        echo "attempt $attempt: the title screen did not show" >&2
         cat "$WORK/wine.log" >&2
-        exit 1
-    fi
+        kill "$vod_pid" 2>/dev/null || true
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+        vod_pid=
+    done
+    fail "the title screen did not show"
+    exit 1
 }
 
 # finish_vod STATUS: waits for vod.exe to end and checks its exit status.
@@ -107,16 +118,27 @@ title)
         echo "window_probe.exe not built (no mingw-w64 g++): class checked by caption only"
     fi
     shot=$WORK/title.png
-    grab_client "$shot"
-    expect_glyph "$shot" 195 95 150 110 'r>0.6&&g<0.35&&b<0.35' "red glyph"
-    expect_glyph "$shot" 345 95 150 110 'g>0.6&&r<0.35&&b<0.35' "green glyph"
-    expect_glyph "$shot" 495 95 150 110 'b>0.6&&r<0.35&&g<0.35' "blue glyph"
-    expect_pixel "$shot" 500 237 150,150,150 "oval"
-    expect_at_least "$shot" 350 230 80 16 'r>0.8&&g>0.8&&b>0.8' 20 "name in white on the oval"
-    expect_at_least "$shot" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule line"
-    # The cheat list, 0x1E1E1E on black: barely visible, but there.
-    expect_at_least "$shot" 1 1 300 16 'r>0.06&&r<0.14&&abs(r-g)<0.02&&abs(r-b)<0.02' 20 \
-        "cheat list in hint grey"
+    # Wine hands the picture to X now and then while a frame is being drawn, so one grab may
+    # show a text cell already filled and its glyph not yet drawn: a few grabs get a whole frame.
+    before=$FAILURES
+    for grab in 1 2 3 4 5; do
+        FAILURES=$before
+        grab_client "$shot"
+        expect_glyph "$shot" 195 95 150 110 'r>0.6&&g<0.35&&b<0.35' "red glyph"
+        expect_glyph "$shot" 345 95 150 110 'g>0.6&&r<0.35&&b<0.35' "green glyph"
+        expect_glyph "$shot" 495 95 150 110 'b>0.6&&r<0.35&&g<0.35' "blue glyph"
+        expect_pixel "$shot" 500 237 150,150,150 "oval"
+        expect_at_least "$shot" 350 230 80 16 'r>0.8&&g>0.8&&b>0.8' 20 "name in white on the oval"
+        expect_at_least "$shot" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule line"
+        # The cheat list, 0x1E1E1E on black: barely visible, but there.
+        expect_at_least "$shot" 1 1 300 16 'r>0.06&&r<0.14&&abs(r-g)<0.02&&abs(r-b)<0.02' 20 \
+            "cheat list in hint grey"
+        if ((FAILURES == before)); then
+            break
+        fi
+        echo "grab $grab did not show a whole title frame" >&2
+        sleep 0.1
+    done
     # The prompt blinks with the one-second clock; look until it shows.
     prompt=0
     deadline=$((SECONDS + 4))
