@@ -162,10 +162,21 @@ play)
     # it (the oval shows between two bricks until then).
     wait_for_pixel 277 237 0,0,0 5 "$WORK/play.png" || fail "the title was not erased"
     shot=$WORK/play.png
-    expect_pixel "$shot" 220 60 245,205,245 "second brick of the ramp"
-    expect_pixel "$shot" 680 255 25,205,25 "last brick of the ramp"
-    expect_pixel "$shot" 390 565 150,150,255 "paddle"
-    expect_at_least "$shot" 10 10 780 16 'r>0.8&&g>0.8&&b>0.8' 100 "score line"
+    # The paddle is erased and drawn again in every frame, so a grab may fall in between.
+    before=$FAILURES
+    for grab in 1 2 3 4 5; do
+        FAILURES=$before
+        grab_client "$shot"
+        expect_pixel "$shot" 220 60 245,205,245 "second brick of the ramp"
+        expect_pixel "$shot" 680 255 25,205,25 "last brick of the ramp"
+        expect_pixel "$shot" 390 565 150,150,255 "paddle"
+        expect_at_least "$shot" 10 10 780 16 'r>0.8&&g>0.8&&b>0.8' 100 "score line"
+        if ((FAILURES == before)); then
+            break
+        fi
+        echo "grab $grab did not show a whole play frame" >&2
+        sleep 0.05
+    done
     xdotool key Escape
     finish_vod 27
     ;;
