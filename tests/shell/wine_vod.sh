@@ -201,7 +201,9 @@ win | lose)
     deadline=$((SECONDS + 5))
     while ((SECONDS < deadline)); do
         grab_client "$WORK/end.png"
+        # Wine may hand over the screen between its caption and its second line: wait for both.
         if (($(count_where "$WORK/end.png" "${caption[@]}") >= 500)) &&
+            (($(count_where "$WORK/end.png" "${line[@]:0:5}") >= line[5])) &&
             [[ $(pixel_of "$WORK/end.png" 100 60) == 0,0,0 ]]; then
             shown=1
             break
