@@ -51,6 +51,9 @@ struct FontState {
     bool libraryTried = false;
     std::map<std::string, std::unique_ptr<FaceChoice>> choices; // null entry: nothing found
     std::map<std::tuple<std::string, int, int>, std::unique_ptr<SizedFont>> sized;
+    // The same, by the face name and height asked for: the title makes its glyph font anew
+    // every frame, and this finds it again without a fontconfig answer or a file name copied.
+    std::map<std::pair<std::string, int>, SizedFont*> asked;
     // Fonts forgotten by DisableFontsForTest stay allocated: font objects may still point to
     // them until the test releases its objects.
     std::vector<std::unique_ptr<SizedFont>> forgotten;
@@ -201,7 +204,9 @@ bool ChooseFace(const std::string& gbkFace, FaceChoice* choice) {
     return true;
 }
 
-SizedFont* OpenSizedFont(const std::string& gbkFace, int height) {
+namespace {
+
+SizedFont* OpenChosenFont(const std::string& gbkFace, int height) {
     FontState& state = State();
     FaceChoice choice;
     bool chosen = ChooseFace(gbkFace, &choice);
@@ -224,6 +229,19 @@ SizedFont* OpenSizedFont(const std::string& gbkFace, int height) {
         font->ascent = font->cellHeight * 4 / 5;
     }
     return state.sized.emplace(key, std::move(font)).first->second.get();
+}
+
+} // namespace
+
+SizedFont* OpenSizedFont(const std::string& gbkFace, int height) {
+    FontState& state = State();
+    std::pair<std::string, int> request(gbkFace, height);
+    if (auto known = state.asked.find(request); known != state.asked.end()) {
+        return known->second;
+    }
+    SizedFont* font = OpenChosenFont(gbkFace, height);
+    state.asked.emplace(std::move(request), font);
+    return font;
 }
 
 int CellHeight(const SizedFont* font) {
@@ -299,6 +317,7 @@ void DisableFontsForTest(bool disabled) {
     ++fontGeneration;
     fontsDisabled = disabled;
     state.choices.clear();
+    state.asked.clear();
     for (auto& entry : state.sized) {
         state.forgotten.push_back(std::move(entry.second));
     }
