@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,136 @@ constexpr bool DotOn(int phase) {
 // Box sizes up to which ellipse rows are found with exact integers (products fit 128 bits).
 constexpr long long exactEllipseLimit = 1LL << 24;
 
+// Nearly every pixel is written by the span loops below, so they are written for the stores: an
+// unaligned block at each end of a span and aligned blocks between them, so that no store
+// straddles two cache lines (bricks and text cells start at any pixel). Blocks are as wide as
+// the processor's vector registers, which is found out at the first span.
+using Lanes4 = uint32_t __attribute__((vector_size(16), may_alias));
+using Lanes8 = uint32_t __attribute__((vector_size(32), may_alias));
+
+template <typename Block>
+[[gnu::always_inline]] inline void FillSpanWith(uint32_t* span, size_t count, uint32_t colour) {
+    constexpr size_t lanes = sizeof(Block) / sizeof(uint32_t);
+    if (count < lanes) {
+        for (size_t i = 0; i < count; ++i) {
+            span[i] = colour;
+        }
+        return;
+    }
+    Block block = Block{} + colour;
+    uint32_t* end = span + count;
+    std::memcpy(span, &block, sizeof block);
+    auto* aligned = reinterpret_cast<uint32_t*>(
+        (reinterpret_cast<uintptr_t>(span) + sizeof(Block)) & ~uintptr_t{sizeof(Block) - 1});
+    for (; aligned + lanes <= end; aligned += lanes) {
+        *reinterpret_cast<Block*>(aligned) = block;
+    }
+    std::memcpy(end - lanes, &block, sizeof block);
+}
+
+// One row of a shape: its outline's left part, its fill and its outline's right part, as
+// columns already clipped to the canvas (from == to: nothing). Rectangles have the same spans on
+// every row, ellipses their own.
+struct RowSpans {
+    size_t leftFrom, leftTo;
+    size_t fillFrom, fillTo;
+    size_t rightFrom, rightTo;
+};
+
+struct SpanRowsJob {
+    uint32_t* first; // the first row's pixel 0
+    long long pitch;
+    const RowSpans* spans;
+    long long spansStep; // 0: the first spans for every row
+    long long rows;
+    uint32_t pen;
+    uint32_t fill;
+};
+
+// Columns [from, to) clipped to the canvas.
+void ClipColumns(const Canvas& canvas, long long from, long long to, size_t* clippedFrom,
+                 size_t* clippedTo) {
+    long long x0 = std::clamp<long long>(from, 0, canvas.width);
+    *clippedFrom = static_cast<size_t>(x0);
+    *clippedTo = static_cast<size_t>(std::clamp<long long>(to, x0, canvas.width));
+}
+
+template <typename Block>
+[[gnu::always_inline]] inline void FillRowsWith(uint32_t* first, long long pitch, size_t count,
+                                                long long rows, uint32_t colour) {
+    for (long long y = 0; y < rows; ++y, first += pitch) {
+        FillSpanWith<Block>(first, count, colour);
+    }
+}
+
+template <typename Block>
+[[gnu::always_inline]] inline void FillSpanRowsWith(const SpanRowsJob& job) {
+    uint32_t* row = job.first;
+    const RowSpans* spans = job.spans;
+    for (long long y = 0; y < job.rows; ++y, row += job.pitch, spans += job.spansStep) {
+        FillSpanWith<Block>(row + spans->leftFrom, spans->leftTo - spans->leftFrom, job.pen);
+        FillSpanWith<Block>(row + spans->fillFrom, spans->fillTo - spans->fillFrom, job.fill);
+        FillSpanWith<Block>(row + spans->rightFrom, spans->rightTo - spans->rightFrom, job.pen);
+    }
+}
+
+// The loops over whole boxes, in one version for each block width.
+struct StoreKernels {
+    void (*fillRows)(uint32_t* first, long long pitch, size_t count, long long rows,
+                     uint32_t colour);
+    void (*fillSpanRows)(const SpanRowsJob& job);
+};
+
+void FillRowsNarrow(uint32_t* first, long long pitch, size_t count, long long rows,
+                    uint32_t colour) {
+    FillRowsWith<Lanes4>(first, pitch, count, rows, colour);
+}
+
+void FillSpanRowsNarrow(const SpanRowsJob& job) {
+    FillSpanRowsWith<Lanes4>(job);
+}
+
+constexpr StoreKernels narrowKernels{FillRowsNarrow, FillSpanRowsNarrow};
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void FillRowsWide(uint32_t* first, long long pitch, size_t count,
+                                          long long rows, uint32_t colour) {
+    FillRowsWith<Lanes8>(first, pitch, count, rows, colour);
+}
+
+[[gnu::target("avx2")]] void FillSpanRowsWide(const SpanRowsJob& job) {
+    FillSpanRowsWith<Lanes8>(job);
+}
+
+constexpr StoreKernels wideKernels{FillRowsWide, FillSpanRowsWide};
+
+const StoreKernels& BestKernels() {
+    __builtin_cpu_init(); // the first span may come before the run-time library's own set-up
+    return __builtin_cpu_supports("avx2") ? wideKernels : narrowKernels;
+}
+#else
+const StoreKernels& BestKernels() {
+    return narrowKernels;
+}
+#endif
+
+const StoreKernels* chosenKernels = nullptr;
+
+const StoreKernels& Kernels() {
+    if (chosenKernels == nullptr) {
+        chosenKernels = &BestKernels();
+    }
+    return *chosenKernels;
+}
+
+void FillRows(uint32_t* first, long long pitch, size_t count, long long rows, uint32_t colour) {
+    Kernels().fillRows(first, pitch, count, rows, colour);
+}
+
+void FillSpanRows(const SpanRowsJob& job) {
+    Kernels().fillSpanRows(job);
+}
+
 void FillSpan(const Canvas& canvas, long long y, long long x0, long long x1, uint32_t colour) {
     if (y < 0 || y >= canvas.height) {
         return;
@@ -31,7 +162,8 @@ void FillSpan(const Canvas& canvas, long long y, long long x0, long long x1, uin
     if (x0 >= x1) {
         return;
     }
-    std::fill_n(canvas.pixels + y * canvas.width + x0, x1 - x0, colour);
+    FillRows(canvas.pixels + y * canvas.width + x0, canvas.width, static_cast<size_t>(x1 - x0), 1,
+             colour);
 }
 
 void PutPixel(const Canvas& canvas, long long x, long long y, uint32_t colour) {
@@ -178,6 +310,10 @@ void Normalise(long long* a, long long* b) {
 
 } // namespace
 
+void UseNarrowStoresForTest(bool narrow) {
+    chosenKernels = narrow ? &narrowKernels : &BestKernels();
+}
+
 void FillBox(const Canvas& canvas, long long left, long long top, long long right, long long bottom,
              uint32_t colour) {
     long long y0 = std::max<long long>(top, 0);
@@ -188,11 +324,8 @@ void FillBox(const Canvas& canvas, long long left, long long top, long long righ
         return;
     }
     // Clipped once for the whole box: the bricks' short rows make per-row work show.
-    uint32_t* row = canvas.pixels + y0 * canvas.width + x0;
-    size_t count = static_cast<size_t>(x1 - x0);
-    for (long long y = y0; y < y1; ++y, row += canvas.width) {
-        std::fill_n(row, count, colour);
-    }
+    FillRows(canvas.pixels + y0 * canvas.width + x0, canvas.width, static_cast<size_t>(x1 - x0),
+             y1 - y0, colour);
 }
 
 void DrawRectangle(const Canvas& canvas, int leftIn, int topIn, int rightIn, int bottomIn,
@@ -210,15 +343,27 @@ void DrawRectangle(const Canvas& canvas, int leftIn, int topIn, int rightIn, int
         }
         return;
     }
+    if (pen.style == PenStyle::solid) {
+        // One pass down the box, each row written once from left to right: the outline's
+        // sides are in the same cache lines as the fill beside them.
+        FillBox(canvas, left, top, right, top + 1, pen.colour);
+        long long y0 = std::max<long long>(top + 1, 0);
+        long long y1 = std::min<long long>(bottom - 1, canvas.height);
+        if (y0 < y1) {
+            RowSpans spans{};
+            ClipColumns(canvas, left, left + 1, &spans.leftFrom, &spans.leftTo);
+            if (fill.present) {
+                ClipColumns(canvas, left + 1, right - 1, &spans.fillFrom, &spans.fillTo);
+            }
+            ClipColumns(canvas, right - 1, right, &spans.rightFrom, &spans.rightTo);
+            FillSpanRows(SpanRowsJob{canvas.pixels + y0 * canvas.width, canvas.width, &spans, 0,
+                                     y1 - y0, pen.colour, fill.colour});
+        }
+        FillBox(canvas, left, bottom - 1, right, bottom, pen.colour);
+        return;
+    }
     if (fill.present) {
         FillBox(canvas, left + 1, top + 1, right - 1, bottom - 1, fill.colour);
-    }
-    if (pen.style == PenStyle::solid) {
-        FillBox(canvas, left, top, right, top + 1, pen.colour);
-        FillBox(canvas, left, bottom - 1, right, bottom, pen.colour);
-        FillBox(canvas, left, top, left + 1, bottom, pen.colour);
-        FillBox(canvas, right - 1, top, right, bottom, pen.colour);
-        return;
     }
     // A dotted outline is one closed path with one pattern: from the top-right corner along
     // the top, down the left side, along the bottom and up the right side, as on the platform.
@@ -298,19 +443,25 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
         *hi = cached[j].hi;
         return true;
     };
-    // Only the rows that reach the canvas are visited, however large the box.
+    // Only the rows that reach the canvas are visited, however large the box. Their spans are
+    // found first and then filled in one pass.
     long long j0 = std::max<long long>(0, -top);
     long long j1 = std::min<long long>(h, canvas.height - top);
+    if (j0 >= j1) {
+        return;
+    }
+    static std::vector<RowSpans> rows; // kept between calls: the ball is drawn twice a frame
+    rows.assign(static_cast<size_t>(j1 - j0), RowSpans{});
     const long long none = -1;
     for (long long j = j0; j < j1; ++j) {
-        long long y = top + j;
+        RowSpans& spans = rows[static_cast<size_t>(j - j0)];
         long long lo, hi;
         if (!ellipseRow(j, &lo, &hi)) {
             continue;
         }
         if (pen.style == PenStyle::none) {
             if (fill.present) {
-                FillSpan(canvas, y, left + lo, left + hi + 1, fill.colour);
+                ClipColumns(canvas, left + lo, left + hi + 1, &spans.fillFrom, &spans.fillTo);
             }
             continue;
         }
@@ -325,18 +476,20 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
             innerHi = std::min({hi - 1, hiUp, hiDown});
         }
         if (innerLo > innerHi) {
-            FillSpan(canvas, y, left + lo, left + hi + 1, pen.colour);
+            ClipColumns(canvas, left + lo, left + hi + 1, &spans.leftFrom, &spans.leftTo);
             continue;
         }
         if (fill.present) {
-            FillSpan(canvas, y, left + innerLo, left + innerHi + 1, fill.colour);
+            ClipColumns(canvas, left + innerLo, left + innerHi + 1, &spans.fillFrom, &spans.fillTo);
         }
         if (pen.style == PenStyle::solid) {
-            FillSpan(canvas, y, left + lo, left + innerLo, pen.colour);
-            FillSpan(canvas, y, left + innerHi + 1, left + hi + 1, pen.colour);
+            ClipColumns(canvas, left + lo, left + innerLo, &spans.leftFrom, &spans.leftTo);
+            ClipColumns(canvas, left + innerHi + 1, left + hi + 1, &spans.rightFrom,
+                        &spans.rightTo);
         } else {
             // vod draws no dotted ellipse; a pattern across each row's outline pixels keeps
             // such an outline recognisable without following the curve.
+            long long y = top + j;
             auto dot = [&](long long x) {
                 if (DotOn(static_cast<int>((x + j) % dotPeriod))) {
                     PutPixel(canvas, left + x, y, pen.colour);
@@ -352,6 +505,8 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
             }
         }
     }
+    FillSpanRows(SpanRowsJob{canvas.pixels + (top + j0) * canvas.width, canvas.width, rows.data(),
+                             1, j1 - j0, pen.colour, fill.colour});
 }
 
 int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pen,
@@ -366,6 +521,12 @@ int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pe
     }
     int nextPhase = static_cast<int>((patternPhase + count) % dotPeriod);
     if (pen.style == PenStyle::none) {
+        return nextPhase;
+    }
+    if (ady == 0 && pen.style == PenStyle::solid) {
+        // A level line, as vod's floor line is: one span, from x0 towards x1 without x1.
+        long long from = dx > 0 ? x0 : static_cast<long long>(x1) + 1;
+        FillSpan(canvas, y0, from, from + count, pen.colour);
         return nextPhase;
     }
     bool xMajor = adx >= ady;

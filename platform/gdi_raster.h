@@ -71,4 +71,8 @@ void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t backgrou
 void BlendCoverage(const Canvas& canvas, long long x, long long y, const uint8_t* coverage,
                    int maskWidth, int maskHeight, int maskPitch, const BlendTable& colours);
 
+// Tests: with true, spans are written with 16-byte stores even where wider ones are available,
+// so that both kinds are tested on one machine; false goes back to the widest available.
+void UseNarrowStoresForTest(bool narrow);
+
 } // namespace gdi

@@ -28,6 +28,10 @@ TEST_F(GdiDrawing, RectangleCoversLeftToRightMinusOneWithOutlineAndFill) {
         {6, 5, 1, 1, ".......\n.WWWWW.\n.WgggW.\n.WgggW.\n.WWWWW.\n.......\n"}, // reversed
         {1, 1, 3, 3, ".......\n.WW....\n.WW....\n.......\n.......\n.......\n"},
         {1, 1, 2, 5, ".......\n.W.....\n.W.....\n.W.....\n.W.....\n.......\n"},
+        {1, 1, 3, 5, ".......\n.WW....\n.WW....\n.WW....\n.WW....\n.......\n"}, // no fill
+        {1, 1, 6, 3, ".......\n.WWWWW.\n.WWWWW.\n.......\n.......\n.......\n"},
+        // Cut off at the framebuffer's left and top edges: no left side, no top edge.
+        {-2, -1, 4, 3, "gggW...\ngggW...\nWWWW...\n.......\n.......\n.......\n"},
         {1, 1, 2, 2, ".......\n.......\n.......\n.......\n.......\n.......\n"}, // 1 x 1
         {1, 1, 1, 5, ".......\n.......\n.......\n.......\n.......\n.......\n"}, // empty
         {1, 3, 6, 3, ".......\n.......\n.......\n.......\n.......\n.......\n"}, // empty
