@@ -1,5 +1,6 @@
-# Software GDI sources: objects and the surface, the rasteriser, GBK text and fonts.
-target_sources(vod_standin PRIVATE gdi_software.cpp gdi_raster.cpp text_gbk.cpp font_freetype.cpp)
+# Software GDI sources: objects and the surface, the rasteriser, GBK text, fonts and text output.
+target_sources(vod_standin PRIVATE gdi_software.cpp gdi_raster.cpp text_gbk.cpp font_freetype.cpp
+               text_runs.cpp)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 target_link_libraries(vod_standin PUBLIC PkgConfig::FREETYPE)
 # The span loops are a few instructions long, and where they fall depends on the code around

@@ -96,11 +96,64 @@ template <typename Block>
     }
 }
 
+// Copies a span the same way, the loads unaligned and the stores as the fill's.
+template <typename Block>
+[[gnu::always_inline]] inline void CopySpanWith(uint32_t* target, const uint32_t* source,
+                                                size_t count) {
+    constexpr size_t lanes = sizeof(Block) / sizeof(uint32_t);
+    if (count < lanes) {
+        for (size_t i = 0; i < count; ++i) {
+            target[i] = source[i];
+        }
+        return;
+    }
+    Block block;
+    std::memcpy(&block, source, sizeof block);
+    Block last;
+    std::memcpy(&last, source + count - lanes, sizeof last);
+    std::memcpy(target, &block, sizeof block);
+    size_t i = lanes - (reinterpret_cast<uintptr_t>(target) % sizeof(Block)) / sizeof(uint32_t);
+    for (; i + lanes <= count; i += lanes) {
+        std::memcpy(&block, source + i, sizeof block);
+        *reinterpret_cast<Block*>(target + i) = block;
+    }
+    std::memcpy(target + count - lanes, &last, sizeof last);
+}
+
+// The visible columns [from, to) of a margined box's rows.
+struct MarginedRowsJob {
+    uint32_t* first; // the first visible row's pixel at column from
+    long long pitch;
+    const MarginedRow* rows;
+    long long count;
+    long long from;
+    long long to;
+    uint32_t margin;
+};
+
+template <typename Block>
+[[gnu::always_inline]] inline void DrawMarginedWith(const MarginedRowsJob& job) {
+    uint32_t* target = job.first;
+    for (long long y = 0; y < job.count; ++y, target += job.pitch) {
+        const MarginedRow& row = job.rows[y];
+        long long given = std::clamp<long long>(row.from, job.from, job.to);
+        long long givenEnd = std::clamp<long long>(row.to, given, job.to);
+        FillSpanWith<Block>(target, static_cast<size_t>(given - job.from), job.margin);
+        if (givenEnd > given) {
+            CopySpanWith<Block>(target + (given - job.from), row.pixels + (given - row.from),
+                                static_cast<size_t>(givenEnd - given));
+        }
+        FillSpanWith<Block>(target + (givenEnd - job.from), static_cast<size_t>(job.to - givenEnd),
+                            job.margin);
+    }
+}
+
 // The loops over whole boxes, in one version for each block width.
 struct StoreKernels {
     void (*fillRows)(uint32_t* first, long long pitch, size_t count, long long rows,
                      uint32_t colour);
     void (*fillSpanRows)(const SpanRowsJob& job);
+    void (*drawMargined)(const MarginedRowsJob& job);
 };
 
 void FillRowsNarrow(uint32_t* first, long long pitch, size_t count, long long rows,
@@ -112,7 +165,11 @@ void FillSpanRowsNarrow(const SpanRowsJob& job) {
     FillSpanRowsWith<Lanes4>(job);
 }
 
-constexpr StoreKernels narrowKernels{FillRowsNarrow, FillSpanRowsNarrow};
+void DrawMarginedNarrow(const MarginedRowsJob& job) {
+    DrawMarginedWith<Lanes4>(job);
+}
+
+constexpr StoreKernels narrowKernels{FillRowsNarrow, FillSpanRowsNarrow, DrawMarginedNarrow};
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void FillRowsWide(uint32_t* first, long long pitch, size_t count,
@@ -124,7 +181,11 @@ constexpr StoreKernels narrowKernels{FillRowsNarrow, FillSpanRowsNarrow};
     FillSpanRowsWith<Lanes8>(job);
 }
 
-constexpr StoreKernels wideKernels{FillRowsWide, FillSpanRowsWide};
+[[gnu::target("avx2")]] void DrawMarginedWide(const MarginedRowsJob& job) {
+    DrawMarginedWith<Lanes8>(job);
+}
+
+constexpr StoreKernels wideKernels{FillRowsWide, FillSpanRowsWide, DrawMarginedWide};
 
 const StoreKernels& BestKernels() {
     __builtin_cpu_init(); // the first span may come before the run-time library's own set-up
@@ -147,6 +208,10 @@ const StoreKernels& Kernels() {
 
 void FillRows(uint32_t* first, long long pitch, size_t count, long long rows, uint32_t colour) {
     Kernels().fillRows(first, pitch, count, rows, colour);
+}
+
+void DrawMargined(const MarginedRowsJob& job) {
+    Kernels().drawMargined(job);
 }
 
 void FillSpanRows(const SpanRowsJob& job) {
@@ -326,6 +391,19 @@ void FillBox(const Canvas& canvas, long long left, long long top, long long righ
     // Clipped once for the whole box: the bricks' short rows make per-row work show.
     FillRows(canvas.pixels + y0 * canvas.width + x0, canvas.width, static_cast<size_t>(x1 - x0),
              y1 - y0, colour);
+}
+
+void DrawMarginedBox(const Canvas& canvas, long long x, long long y, const MarginedRow* rows,
+                     int width, int height, uint32_t margin) {
+    long long row0 = std::max<long long>(0, -y);
+    long long row1 = std::min<long long>(height, canvas.height - y);
+    long long col0 = std::max<long long>(0, -x);
+    long long col1 = std::min<long long>(width, canvas.width - x);
+    if (row0 >= row1 || col0 >= col1) {
+        return;
+    }
+    DrawMargined(MarginedRowsJob{canvas.pixels + ((y + row0) * canvas.width + (x + col0)),
+                                 canvas.width, rows + row0, row1 - row0, col0, col1, margin});
 }
 
 void DrawRectangle(const Canvas& canvas, int leftIn, int topIn, int rightIn, int bottomIn,

@@ -6,9 +6,11 @@
 #include "platform/gdi_raster.h"
 #include "platform/gdi_software.h"
 #include "platform/text_gbk.h"
+#include "platform/text_runs.h"
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct HDC__ {
@@ -471,48 +473,26 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int byteCount) {
     if (!IsSurface(dc) || font == nullptr || byteCount < 0 || (text == nullptr && byteCount > 0)) {
         return FALSE;
     }
+    if (byteCount == 0) {
+        return TRUE;
+    }
+    gdi::TextColours colours{gdi::PixelOf(surface.textColour),
+                             gdi::PixelOf(surface.backgroundColour),
+                             surface.backgroundMode != TRANSPARENT};
+    std::string_view bytes(text, static_cast<size_t>(byteCount));
+    // A text drawn before in this font and these colours is copied as it was finished, with
+    // no decoding; a font not opened yet has none.
+    if (font->sized != nullptr && font->sizedGeneration == gdi::FontGeneration() &&
+        gdi::DrawKeptText(Canvas(), x, y, font->sized, bytes, colours)) {
+        return TRUE;
+    }
     // Kept between calls: no allocation for a text drawn every frame.
     static std::vector<uint32_t> codes;
-    static std::vector<const gdi::Glyph*> glyphs;
-    static gdi::BlendTable colours;
     gdi::DecodeGbk(text, byteCount, &codes);
     if (codes.empty()) {
         return TRUE;
     }
-    gdi::SizedFont* sized = SizedFontOf(*font);
-    int cellHeight = gdi::CellHeight(sized);
-    long long width = 0;
-    glyphs.clear();
-    for (uint32_t code : codes) {
-        const gdi::Glyph& glyph = gdi::GlyphOf(sized, code);
-        glyphs.push_back(&glyph);
-        width += glyph.advance;
-    }
-    // All cells first, then the glyphs: a glyph that reaches into its neighbour's cell is not
-    // cut off by that cell's background.
-    uint32_t background = gdi::PixelOf(surface.backgroundColour);
-    if (surface.backgroundMode != TRANSPARENT) {
-        gdi::FillBox(Canvas(), x, y, x + width, static_cast<long long>(y) + cellHeight, background);
-    }
-    if (!gdi::HasGlyphs(sized)) {
-        return TRUE;
-    }
-    uint32_t foreground = gdi::PixelOf(surface.textColour);
-    if (colours.foreground != foreground || colours.background != background ||
-        colours.over[255] != foreground) {
-        gdi::PrepareBlendTable(&colours, foreground, background);
-    }
-    long long penX = x;
-    long long baseline = static_cast<long long>(y) + gdi::Ascent(sized);
-    for (const gdi::Glyph* glyph : glyphs) {
-        if (glyph->width > 0 && penX + glyph->left < standin::framebufferWidth &&
-            penX + glyph->left + glyph->width > 0) {
-            gdi::BlendCoverage(Canvas(), penX + glyph->left, baseline - glyph->top,
-                               glyph->coverage.data(), glyph->width, glyph->height, glyph->width,
-                               colours);
-        }
-        penX += glyph->advance;
-    }
+    gdi::DrawText(Canvas(), x, y, SizedFontOf(*font), bytes, codes, colours);
     return TRUE;
 }
 

@@ -73,6 +73,45 @@ TEST_P(GdiSpans, RectanglesOfEverySizeHaveTheirOutlineAndFill) {
     }
 }
 
+// Kept text rows: given pixels between two runs of the margin colour, clipped at both sides.
+TEST_P(GdiSpans, MarginedBoxesAreCopiedExactlyAndClipped) {
+    constexpr int boxWidth = 61;
+    struct Span {
+        int from, to;
+    };
+    const Span spans[] = {{0, 0}, {0, 61}, {0, 1}, {60, 61}, {7, 8}, {3, 40}, {9, 17}, {30, 30}};
+    constexpr int boxHeight = sizeof spans / sizeof spans[0];
+    std::vector<uint32_t> given;
+    for (int i = 0; i < boxWidth * boxHeight; ++i) {
+        given.push_back(0x00010000u * static_cast<uint32_t>(i + 1));
+    }
+    std::vector<gdi::MarginedRow> rows;
+    for (int y = 0; y < boxHeight; ++y) {
+        rows.push_back(gdi::MarginedRow{spans[y].from, spans[y].to, &given[y * boxWidth]});
+    }
+    for (int x : {-61, -60, -33, -8, -1, 0, 1, 5, 9, 19, 20, 40, 79, 80}) {
+        for (int y : {-8, -3, 0, 4, 11, 12}) {
+            gdi::Canvas canvas = Fresh();
+            gdi::DrawMarginedBox(canvas, x, y, rows.data(), boxWidth, boxHeight, fill);
+            for (int py = 0; py < height; ++py) {
+                for (int px = 0; px < width; ++px) {
+                    int col = px - x;
+                    int row = py - y;
+                    uint32_t expected = guard;
+                    if (col >= 0 && col < boxWidth && row >= 0 && row < boxHeight) {
+                        const Span& span = spans[row];
+                        expected = col >= span.from && col < span.to
+                                       ? given[row * boxWidth + (col - span.from)]
+                                       : fill;
+                    }
+                    ASSERT_EQ(At(px, py), expected)
+                        << "box at " << x << ", " << y << ": pixel " << px << ", " << py;
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(StoreWidths, GdiSpans, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Narrow" : "Widest";
