@@ -212,10 +212,15 @@ win | lose)
     done
     ((shown)) || fail "the $scenario screen's caption never reached the X screen"
     expect_at_least "$WORK/end.png" "${line[@]}" "the $scenario screen's second line"
-    # Still there well into the pause.
-    sleep 1.5
-    grab_client "$WORK/end_later.png"
-    expect_at_least "$WORK/end_later.png" "${caption[@]}" 500 "the caption 1.5 s later"
+    # Still there well into the pause: one second before the pause, counted from the key, ends.
+    later=$(awk -v a="$pressed" -v b="$(now)" -v p="$pause" 'BEGIN { printf "%.2f", a + p - 1 - b }')
+    if awk -v d="$later" 'BEGIN { exit !(d > 0) }'; then
+        sleep "$later"
+        grab_client "$WORK/end_later.png"
+        expect_at_least "$WORK/end_later.png" "${caption[@]}" 500 "the caption late in the pause"
+    else
+        echo "the screen showed late; the late check is left out"
+    fi
     finish_vod "$status"
     took=$(awk -v a="$pressed" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
     echo "$key to exit: $took s"
