@@ -1,9 +1,10 @@
 // Software GDI benchmarks: the drawing of one play frame and, alone, its texts, its bricks and
-// one ellipse; each reports its time against a plain fill of the same number of pixels
-// (counter "ratio"), which is what the drawing costs beyond writing its pixels.
+// one ellipse, and the title's texts; each reports its time against a plain fill of the same
+// number of pixels (counter "ratio"), which is what the drawing costs beyond writing its pixels.
 #include "platform/gdi_software.h"
 #include "platform/host_headless.h"
 #include "platform/standin.h"
+#include "screens/texts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,6 +91,61 @@ void DrawFrame() {
     DeleteObject(paddle);
 }
 
+// The title's texts as a title frame draws them, its glyph font made and released each time.
+struct TitleText {
+    bool glyphFont;
+    int x, y;
+    COLORREF colour, background;
+    const char* text;
+    int bytes;
+};
+const TitleText titleTexts[] = {
+    {true, 200, 100, 0x0000FF, 0x000000, glyphHit, glyphHitBytes},
+    {true, 350, 100, 0x00FF00, 0x000000, glyphBrick, glyphBrickBytes},
+    {true, 500, 100, 0xFF0000, 0x000000, glyphBlock, glyphBlockBytes},
+    {false, 350, 230, 0xFFFFFF, 0x969696, authorName, authorNameBytes},
+    {false, 150, 300, 0xFFFFFF, 0x000000, ruleLine1, ruleLine1Bytes},
+    {false, 220, 330, 0xFFFFFF, 0x000000, ruleLine2, ruleLine2Bytes},
+    {false, 220, 360, 0xFFFFFF, 0x000000, ruleLine3, ruleLine3Bytes},
+    {false, 290, 390, 0xFFFFFF, 0x000000, ruleLine4, ruleLine4Bytes},
+    {false, 180, 420, 0xFFFFFF, 0x000000, ruleLine5, ruleLine5Bytes},
+    {false, 300, 450, 0xFFFFFF, 0x000000, ruleLine6, ruleLine6Bytes},
+    {false, 1, 1, 0x1E1E1E, 0x000000, cheatList, cheatListBytes},
+    {false, 350, 490, 0x64FF64, 0x000000, startPrompt, startPromptBytes},
+};
+
+HFONT TitleGlyphFont() {
+    return CreateFontA(100, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, OUT_RASTER_PRECIS,
+                       CLIP_DEFAULT_PRECIS, PROOF_QUALITY, 0, clericalScriptFace);
+}
+
+void DrawTitleTexts() {
+    HFONT glyphFont = TitleGlyphFont();
+    for (const TitleText& t : titleTexts) {
+        SelectObject(dc, t.glyphFont ? glyphFont : smallFont);
+        SetTextColor(dc, t.colour);
+        SetBkColor(dc, t.background);
+        TextOutA(dc, t.x, t.y, t.text, t.bytes);
+    }
+    SelectObject(dc, smallFont);
+    DeleteObject(glyphFont);
+}
+
+long TitleTextPixels() {
+    SetUpSurface();
+    HFONT glyphFont = TitleGlyphFont();
+    long pixels = 0;
+    for (const TitleText& t : titleTexts) {
+        SelectObject(dc, t.glyphFont ? glyphFont : smallFont);
+        RECT box;
+        standin::TextCellBox(0, 0, t.text, t.bytes, &box);
+        pixels += (box.right - box.left) * (box.bottom - box.top);
+    }
+    SelectObject(dc, smallFont);
+    DeleteObject(glyphFont);
+    return pixels;
+}
+
 long ScoreLinePixels() {
     SetUpSurface();
     DrawScoreLine(); // formats the lines into textBuffer one after another
@@ -161,6 +217,10 @@ void BM_ScoreLineTexts(benchmark::State& state) {
     Measure(state, ScoreLinePixels(), DrawScoreLine);
 }
 
+void BM_TitleTexts(benchmark::State& state) {
+    Measure(state, TitleTextPixels(), DrawTitleTexts);
+}
+
 void BM_Bricks(benchmark::State& state) {
     Measure(state, brickPixels, DrawBricks);
 }
@@ -173,6 +233,7 @@ void BM_BallEllipse(benchmark::State& state) {
 
 BENCHMARK(BM_PlayFrameDrawing);
 BENCHMARK(BM_ScoreLineTexts);
+BENCHMARK(BM_TitleTexts);
 BENCHMARK(BM_Bricks);
 BENCHMARK(BM_BallEllipse);
 
