@@ -50,9 +50,8 @@ template <typename Block>
     std::memcpy(end - lanes, &block, sizeof block);
 }
 
-// One row of a shape: its outline's left part, its fill and its outline's right part, as
-// columns already clipped to the canvas (from == to: nothing). Rectangles have the same spans on
-// every row, ellipses their own.
+// One row of an ellipse: its outline's left part, its fill and its outline's right part, as
+// columns already clipped to the canvas (from == to: nothing).
 struct RowSpans {
     size_t leftFrom, leftTo;
     size_t fillFrom, fillTo;
@@ -62,8 +61,7 @@ struct RowSpans {
 struct SpanRowsJob {
     uint32_t* first; // the first row's pixel 0
     long long pitch;
-    const RowSpans* spans;
-    long long spansStep; // 0: the first spans for every row
+    const RowSpans* spans; // one for each row
     long long rows;
     uint32_t pen;
     uint32_t fill;
@@ -85,14 +83,46 @@ template <typename Block>
     }
 }
 
+// The job is copied first: the vector stores may alias anything, so its fields would otherwise
+// be read again for every row.
 template <typename Block>
-[[gnu::always_inline]] inline void FillSpanRowsWith(const SpanRowsJob& job) {
+[[gnu::always_inline]] inline void FillSpanRowsWith(const SpanRowsJob& given) {
+    const SpanRowsJob job = given;
     uint32_t* row = job.first;
-    const RowSpans* spans = job.spans;
-    for (long long y = 0; y < job.rows; ++y, row += job.pitch, spans += job.spansStep) {
-        FillSpanWith<Block>(row + spans->leftFrom, spans->leftTo - spans->leftFrom, job.pen);
-        FillSpanWith<Block>(row + spans->fillFrom, spans->fillTo - spans->fillFrom, job.fill);
-        FillSpanWith<Block>(row + spans->rightFrom, spans->rightTo - spans->rightFrom, job.pen);
+    for (long long y = 0; y < job.rows; ++y, row += job.pitch) {
+        const RowSpans spans = job.spans[y];
+        FillSpanWith<Block>(row + spans.leftFrom, spans.leftTo - spans.leftFrom, job.pen);
+        FillSpanWith<Block>(row + spans.fillFrom, spans.fillTo - spans.fillFrom, job.fill);
+        FillSpanWith<Block>(row + spans.rightFrom, spans.rightTo - spans.rightFrom, job.pen);
+    }
+}
+
+// A rectangle's rows between its top and bottom edges, the commonest shape: a pen pixel at
+// each side (none where clipped away) and the fill between them.
+struct FramedRows {
+    uint32_t* first; // the first row's pixel 0
+    long long pitch;
+    long long rows;
+    long long leftPen;  // column, or -1
+    long long rightPen; // column, or -1
+    size_t fillFrom;
+    size_t fillCount;
+    uint32_t pen;
+    uint32_t fill;
+};
+
+template <typename Block>
+[[gnu::always_inline]] inline void FillFramedWith(const FramedRows& given) {
+    const FramedRows job = given;
+    uint32_t* row = job.first;
+    for (long long y = 0; y < job.rows; ++y, row += job.pitch) {
+        if (job.leftPen >= 0) {
+            row[job.leftPen] = job.pen;
+        }
+        FillSpanWith<Block>(row + job.fillFrom, job.fillCount, job.fill);
+        if (job.rightPen >= 0) {
+            row[job.rightPen] = job.pen;
+        }
     }
 }
 
@@ -132,7 +162,8 @@ struct MarginedRowsJob {
 };
 
 template <typename Block>
-[[gnu::always_inline]] inline void DrawMarginedWith(const MarginedRowsJob& job) {
+[[gnu::always_inline]] inline void DrawMarginedWith(const MarginedRowsJob& given) {
+    const MarginedRowsJob job = given; // as in FillSpanRowsWith
     uint32_t* target = job.first;
     for (long long y = 0; y < job.count; ++y, target += job.pitch) {
         const MarginedRow& row = job.rows[y];
@@ -153,6 +184,7 @@ struct StoreKernels {
     void (*fillRows)(uint32_t* first, long long pitch, size_t count, long long rows,
                      uint32_t colour);
     void (*fillSpanRows)(const SpanRowsJob& job);
+    void (*fillFramed)(const FramedRows& job);
     void (*drawMargined)(const MarginedRowsJob& job);
 };
 
@@ -165,11 +197,16 @@ void FillSpanRowsNarrow(const SpanRowsJob& job) {
     FillSpanRowsWith<Lanes4>(job);
 }
 
+void FillFramedNarrow(const FramedRows& job) {
+    FillFramedWith<Lanes4>(job);
+}
+
 void DrawMarginedNarrow(const MarginedRowsJob& job) {
     DrawMarginedWith<Lanes4>(job);
 }
 
-constexpr StoreKernels narrowKernels{FillRowsNarrow, FillSpanRowsNarrow, DrawMarginedNarrow};
+constexpr StoreKernels narrowKernels{FillRowsNarrow, FillSpanRowsNarrow, FillFramedNarrow,
+                                     DrawMarginedNarrow};
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void FillRowsWide(uint32_t* first, long long pitch, size_t count,
@@ -181,11 +218,16 @@ constexpr StoreKernels narrowKernels{FillRowsNarrow, FillSpanRowsNarrow, DrawMar
     FillSpanRowsWith<Lanes8>(job);
 }
 
+[[gnu::target("avx2")]] void FillFramedWide(const FramedRows& job) {
+    FillFramedWith<Lanes8>(job);
+}
+
 [[gnu::target("avx2")]] void DrawMarginedWide(const MarginedRowsJob& job) {
     DrawMarginedWith<Lanes8>(job);
 }
 
-constexpr StoreKernels wideKernels{FillRowsWide, FillSpanRowsWide, DrawMarginedWide};
+constexpr StoreKernels wideKernels{FillRowsWide, FillSpanRowsWide, FillFramedWide,
+                                   DrawMarginedWide};
 
 const StoreKernels& BestKernels() {
     __builtin_cpu_init(); // the first span may come before the run-time library's own set-up
@@ -216,6 +258,10 @@ void DrawMargined(const MarginedRowsJob& job) {
 
 void FillSpanRows(const SpanRowsJob& job) {
     Kernels().fillSpanRows(job);
+}
+
+void FillFramed(const FramedRows& job) {
+    Kernels().fillFramed(job);
 }
 
 void FillSpan(const Canvas& canvas, long long y, long long x0, long long x1, uint32_t colour) {
@@ -428,14 +474,15 @@ void DrawRectangle(const Canvas& canvas, int leftIn, int topIn, int rightIn, int
         long long y0 = std::max<long long>(top + 1, 0);
         long long y1 = std::min<long long>(bottom - 1, canvas.height);
         if (y0 < y1) {
-            RowSpans spans{};
-            ClipColumns(canvas, left, left + 1, &spans.leftFrom, &spans.leftTo);
+            size_t fillFrom = 0;
+            size_t fillTo = 0;
             if (fill.present) {
-                ClipColumns(canvas, left + 1, right - 1, &spans.fillFrom, &spans.fillTo);
+                ClipColumns(canvas, left + 1, right - 1, &fillFrom, &fillTo);
             }
-            ClipColumns(canvas, right - 1, right, &spans.rightFrom, &spans.rightTo);
-            FillSpanRows(SpanRowsJob{canvas.pixels + y0 * canvas.width, canvas.width, &spans, 0,
-                                     y1 - y0, pen.colour, fill.colour});
+            auto column = [&](long long x) { return x >= 0 && x < canvas.width ? x : -1; };
+            FillFramed(FramedRows{canvas.pixels + y0 * canvas.width, canvas.width, y1 - y0,
+                                  column(left), column(right - 1), fillFrom, fillTo - fillFrom,
+                                  pen.colour, fill.colour});
         }
         FillBox(canvas, left, bottom - 1, right, bottom, pen.colour);
         return;
@@ -584,7 +631,7 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
         }
     }
     FillSpanRows(SpanRowsJob{canvas.pixels + (top + j0) * canvas.width, canvas.width, rows.data(),
-                             1, j1 - j0, pen.colour, fill.colour});
+                             j1 - j0, pen.colour, fill.colour});
 }
 
 int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pen,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -107,6 +108,39 @@ TEST_P(GdiSpans, MarginedBoxesAreCopiedExactlyAndClipped) {
                     ASSERT_EQ(At(px, py), expected)
                         << "box at " << x << ", " << y << ": pixel " << px << ", " << py;
                 }
+            }
+        }
+    }
+}
+
+// Ellipses are checked against the platform elsewhere; here the two store widths must agree.
+TEST(GdiSpansBothWidths, EllipsesAreTheSameWithEither) {
+    struct Box {
+        int left, top, right, bottom;
+    };
+    const Box boxes[] = {{3, 1, 13, 11},  {-4, -3, 40, 9}, {10, 2, 75, 12},
+                         {60, 5, 95, 30}, {0, 0, 2, 5},    {5, 5, 6, 12}};
+    const gdi::Pen pens[] = {{gdi::PenStyle::solid, pen, 0, true},
+                             {gdi::PenStyle::none, 0, 0, true},
+                             {gdi::PenStyle::dotted, pen, guard, true}};
+    for (const Box& b : boxes) {
+        for (const gdi::Pen& outline : pens) {
+            for (bool filled : {true, false}) {
+                std::vector<uint32_t> drawn[2];
+                for (bool narrow : {false, true}) {
+                    gdi::UseNarrowStoresForTest(narrow);
+                    std::vector<uint32_t>& pixels = drawn[narrow ? 1 : 0];
+                    pixels.assign(80 * 12, guard);
+                    gdi::DrawEllipse(gdi::Canvas{pixels.data(), 80, 12}, b.left, b.top, b.right,
+                                     b.bottom, outline, gdi::Fill{filled, fill});
+                }
+                gdi::UseNarrowStoresForTest(false);
+                EXPECT_TRUE(drawn[0] == drawn[1])
+                    << b.left << " " << b.top << " " << b.right << " " << b.bottom << " pen "
+                    << int(outline.style) << " fill " << filled;
+                bool drawsAnything = outline.style != gdi::PenStyle::none || filled;
+                EXPECT_EQ(std::count(drawn[0].begin(), drawn[0].end(), guard) < 80 * 12,
+                          drawsAnything);
             }
         }
     }
