@@ -150,12 +150,28 @@ void LogPresent() {
                 static_cast<long long>(now.tv_nsec) / 1000);
 }
 
+// The present rides on the frame's own busy-wait where it can, so that it never lengthens a
+// frame: the second clock read in a row means the frame is drawn and waiting. The poll that
+// follows then finds nothing new to show. standin::callCount tells what happened in between.
+unsigned long callCountAfterLastRead = ~0ul;
+unsigned long callCountAtPresent = ~0ul;
+unsigned long readsSincePresent = 0;
+bool presentedInThisWait = false;
+
 void Present() {
+    callCountAtPresent = standin::callCount;
+    readsSincePresent = 0;
     if (window == nullptr) {
         return;
     }
     sdlhost::PresentField(standin::Framebuffer());
     LogPresent();
+}
+
+// True when the program made no call since the last present but clock reads: nothing new drawn.
+bool NothingDrawnSincePresent() {
+    return callCountAtPresent != ~0ul &&
+           standin::callCount - callCountAtPresent == readsSincePresent;
 }
 
 void CloseEverything() {
@@ -230,8 +246,17 @@ DWORD HostNow() {
 
 // Called by the game to seed its random generator and to pace its frames by busy-waiting.
 DWORD WINAPI GetTickCount() {
+    bool busyWait = standin::callCount == callCountAfterLastRead;
+    if (!busyWait) {
+        presentedInThisWait = false;
+    } else if (!presentedInThisWait) {
+        presentedInThisWait = true;
+        Present();
+    }
     DWORD now = Milliseconds();
     standin::Trace("GetTickCount = %u", now);
+    ++readsSincePresent;
+    callCountAfterLastRead = standin::callCount;
     return now;
 }
 
@@ -316,6 +341,9 @@ void HostPoll() {
 
 // Called by PeekMessageA once per loop iteration, and by GdiFlush.
 void HostPresent() {
+    if (NothingDrawnSincePresent()) {
+        return;
+    }
     Present();
 }
 
