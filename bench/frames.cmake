@@ -2,6 +2,9 @@
 add_executable(frames_bench frames_bench.cpp)
 target_link_libraries(frames_bench PRIVATE vod_screens vod_core vod_window_services
                       vod_host_headless benchmark::benchmark)
+# The reference fill is a loop of a few instructions; one that straddles a 64-byte boundary runs
+# at half speed on some processors and would flatter the frames. Aligning it keeps it honest.
+set_source_files_properties(frames_bench.cpp PROPERTIES COMPILE_OPTIONS -falign-loops=64)
 
 # Watches the X screen for vod's first title frame (bench/run, under a private Xvfb).
 find_package(PkgConfig REQUIRED)
