@@ -172,8 +172,13 @@ TEST_F(GdiText, WithoutFontsCellsAreFilledAndNoGlyphDrawn) {
 // configuration has no font directory, where text still draws its cells.
 TEST_F(GdiText, ANoFontConfigurationStillDrawsCells) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto dir =
-        std::filesystem::temp_directory_path() / ("gdi_no_fonts_" + std::to_string(getpid()));
+    // The death test's child runs this body again: it finds the parent's directory through the
+    // environment instead of making one of its own that nobody would remove.
+    const char* inherited = getenv("VOD_GDI_NO_FONTS_DIR");
+    auto dir = inherited != nullptr ? std::filesystem::path(inherited)
+                                    : std::filesystem::temp_directory_path() /
+                                          ("gdi_no_fonts_" + std::to_string(getpid()));
+    setenv("VOD_GDI_NO_FONTS_DIR", dir.c_str(), 1);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig>\n<cachedir>"
                                       << (dir / "cache").string() << "</cachedir>\n</fontconfig>\n";
@@ -188,6 +193,7 @@ TEST_F(GdiText, ANoFontConfigurationStillDrawsCells) {
             std::exit(cellsOnly ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    unsetenv("VOD_GDI_NO_FONTS_DIR");
     std::filesystem::remove_all(dir);
 }
 
