@@ -6,27 +6,9 @@
 set -euo pipefail
 
 build=$1
-WORK=$(mktemp -d)
-# Every install, cpack's too, rewrites the build's install_manifest.txt: put the one the
-# developer's own install left back afterwards.
-manifest="$build/install_manifest.txt"
-if [[ -f "$manifest" ]]; then
-    cp "$manifest" "$WORK/manifest.txt"
-fi
-restore() {
-    if [[ -f "$WORK/manifest.txt" ]]; then
-        cp "$WORK/manifest.txt" "$manifest"
-    else
-        rm -f "$manifest"
-    fi
-    rm -rf "$WORK"
-}
-trap restore EXIT
-FAILURES=0
-fail() {
-    echo "FAIL: $*" >&2
-    FAILURES=$((FAILURES + 1))
-}
+BUILD=$build
+# shellcheck source=package_check.sh
+source "$(dirname "$0")/package_check.sh"
 
 prefix="$WORK/prefix"
 cmake --install "$build" --prefix "$prefix" >"$WORK/install.log"
