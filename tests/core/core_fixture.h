@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/game_state.h"
+#include "field_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,3 @@ class CoreTest : public ::testing::Test {
 
 // Holds or releases the arrow keys as GetAsyncKeyState will report them.
 void HoldKeys(bool left, bool right);
-
-// The record as it is before SetUpGame: zero except ballDy.
-GameState StartRecord();
-// A record after SetUpGame without the timer or random column: the state most physics tests need.
-void LayOutField(int ballX, int ballY, int ballDx, int ballDy);

@@ -16,23 +16,6 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 } // namespace
 
-void LayOutField(int ballX, int ballY, int ballDx, int ballDy) {
-    game = GameState{};
-    game.paddleLeft = 350;
-    game.paddleTop = 560;
-    game.paddleWidth = 80;
-    game.paddleHeight = 10;
-    for (int row = 0; row < brickRows; ++row) {
-        for (int column = 0; column < brickColumns; ++column) {
-            game.bricks[row][column] = {1, 60 + column * 115, 40 + row * 65};
-        }
-    }
-    game.ballX = ballX;
-    game.ballY = ballY;
-    game.ballDx = ballDx;
-    game.ballDy = ballDy;
-}
-
 void ScreensTest::SetUp() {
     standin::ResetWindowManager();
     // The GDI reset releases every object and gives the surface its first-use defaults, so the

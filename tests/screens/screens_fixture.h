@@ -2,6 +2,7 @@
 // the persistent objects made anew, the field laid out, and a private call trace.
 #pragma once
 
+#include "field_layout.h"
 #include "core/game_state.h"
 #include "platform/win32_standin.h"
 
@@ -49,9 +50,6 @@ class ScreensTest : public ::testing::Test {
   private:
     FILE* trace_ = nullptr;
 };
-
-// The field as SetUpGame leaves it, with the ball at (ballX, ballY) and the steps given.
-void LayOutField(int ballX, int ballY, int ballDx, int ballDy);
 
 // Trace helpers: the lines that start with a call's name, and the index of the first line at or
 // after from that starts with prefix (lines.size() when there is none).
