@@ -60,23 +60,13 @@ fail() {
 }
 
 # Starts vod.exe and waits for its title screen: the grey oval is drawn in every title frame.
-# On a loaded machine Wine now and then never brings the program up; one fresh start follows
-# before that counts as a failure.
 start_vod() {
-    local attempt
-    for attempt in 1 2; do
-        wine "$vod_exe" >"$WORK/wine.log" 2>&1 &
-        vod_pid=$!
-        if wait_for_window vod 45 && wait_for_pixel 260 237 150,150,150 20 "$WORK/title.png"; then
-            return 0
-        fi
-        echo "attempt $attempt: the title screen did not show" >&2
-        cat "$WORK/wine.log" >&2
-        kill "$vod_pid" 2>/dev/null || true
-        wineserver -k 2>/dev/null || true
-        wineserver -w 2>/dev/null || true
-        vod_pid=
-    done
+    wine "$vod_exe" >"$WORK/wine.log" 2>&1 &
+    vod_pid=$!
+    if wait_for_window vod 45 && wait_for_pixel 260 237 150,150,150 20 "$WORK/title.png"; then
+        return 0
+    fi
+    cat "$WORK/wine.log" >&2
     fail "the title screen did not show"
     exit 1
 }
