@@ -1,7 +1,7 @@
 # Frame benchmarks on the headless host: a play frame and a title frame against a plain fill.
 add_executable(frames_bench frames_bench.cpp)
-target_link_libraries(frames_bench PRIVATE vod_screens vod_core vod_window_services
-                      vod_host_headless benchmark::benchmark)
+target_link_libraries(frames_bench PRIVATE vod_screens benchmark::benchmark)
+vod_use_host(frames_bench vod_host_headless)
 # The reference fill is a loop of a few instructions; one that straddles a 64-byte boundary runs
 # at half speed on some processors and would flatter the frames. Aligning it keeps it honest.
 set_source_files_properties(frames_bench.cpp PROPERTIES COMPILE_OPTIONS -falign-loops=64)
@@ -10,4 +10,4 @@ set_source_files_properties(frames_bench.cpp PROPERTIES COMPILE_OPTIONS -falign-
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FRAMES_X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(frames_first_frame frames_first_frame.cpp)
-target_link_libraries(frames_first_frame PRIVATE PkgConfig::FRAMES_X11)
+target_link_libraries(frames_first_frame PRIVATE vod_flags PkgConfig::FRAMES_X11)

@@ -6,12 +6,12 @@
 // frames end in a busy-wait on the virtual clock; its cost (a run of clock reads) is measured on
 // its own and taken off. The summary lines at the end, "NAME VALUE", are what bench/run reads.
 #include "core/game_state.h"
-#include "platform/host_headless.h"
-#include "platform/standin.h"
+#include "platform/headless/host_headless.h"
+#include "platform/host.h"
 #include "screens/play_screen.h"
 #include "screens/surface.h"
 #include "screens/title_screen.h"
-#include "shell/window_services.h"
+#include "services/window_services.h"
 
 #include <benchmark/benchmark.h>
 

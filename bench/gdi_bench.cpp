@@ -1,9 +1,10 @@
 // Software GDI benchmarks: the drawing of one play frame and, alone, its texts, its bricks and
 // one ellipse, and the title's texts; each reports its time against a plain fill of the same
 // number of pixels (counter "ratio"), which is what the drawing costs beyond writing its pixels.
-#include "platform/gdi_software.h"
-#include "platform/host_headless.h"
+#include "platform/gdi/gdi_software.h"
+#include "platform/headless/host_headless.h"
 #include "platform/standin.h"
+#include "platform/test_hooks.h"
 #include "screens/texts.h"
 
 #include <benchmark/benchmark.h>

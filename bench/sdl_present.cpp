@@ -2,7 +2,8 @@
 // its frame time with presents included. Runs on $DISPLAY, or on a private Xvfb without one.
 #include "tests/sdl/private_display.h"
 
-#include "platform/standin.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,7 +72,7 @@ void Present(benchmark::State& state, int windowWidth, int windowHeight) {
     int frame = 0;
     for (auto _ : state) {
         DrawSomething(frame++);
-        HostPresent();
+        HostPresent(true);
     }
     ResizeWindow(800, 600);
 }

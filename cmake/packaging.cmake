@@ -22,7 +22,7 @@ endif()
 
 # The menu's icon: the game's own icon, decoded by the stand-in and written as a PNG.
 add_executable(vod_icon_png ${CMAKE_SOURCE_DIR}/dist/icon_png.cpp)
-target_link_libraries(vod_icon_png PRIVATE vod_host_headless)
+vod_use_host(vod_icon_png vod_host_headless)
 set(VOD_ICON_PNG ${CMAKE_BINARY_DIR}/dist/vod.png)
 add_custom_command(
     OUTPUT ${VOD_ICON_PNG}

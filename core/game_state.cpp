@@ -1,7 +1,7 @@
 // The play record and the once-per-run set-up of paddle, ball, bricks and the one-second timer.
 #include "core/game_state.h"
 
-#include "shell/window_services.h"
+#include "services/window_services.h"
 
 #include <cstdlib>
 

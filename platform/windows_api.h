@@ -1,5 +1,5 @@
 // The one platform header game code includes: the real Win32 API on Windows, vod's stand-in
-// elsewhere.
+// elsewhere, and on both the GBK text calls the screens draw with.
 #pragma once
 
 #ifdef _WIN32
@@ -9,5 +9,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 #else
-#include "platform/win32_standin.h"
+#include "platform/win32/win32_standin.h"
 #endif
+
+#include "platform/gbk_text.h"

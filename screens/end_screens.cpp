@@ -3,9 +3,9 @@
 #include "screens/end_screens.h"
 
 #include "core/game_state.h"
-#include "screens/gdi_operations.h"
+#include "platform/windows_api.h"
 #include "screens/surface.h"
-#include "shell/sounds.h"
+#include "services/sounds.h"
 
 namespace {
 

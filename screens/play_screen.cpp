@@ -4,7 +4,7 @@
 #include "core/ball_physics.h"
 #include "core/game_state.h"
 #include "core/rules.h"
-#include "screens/gdi_operations.h"
+#include "platform/windows_api.h"
 #include "screens/surface.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The surface handle, the persistent drawing objects, the shared text buffer and the fonts.
 #include "screens/surface.h"
 
-#include "screens/gdi_operations.h"
+#include "platform/windows_api.h"
 
 #include <cmath>
 #include <cstdarg>

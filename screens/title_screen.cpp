@@ -3,7 +3,7 @@
 #include "screens/title_screen.h"
 
 #include "core/game_state.h"
-#include "screens/gdi_operations.h"
+#include "platform/windows_api.h"
 #include "screens/surface.h"
 
 namespace {

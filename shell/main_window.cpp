@@ -7,8 +7,8 @@
 #include "screens/play_screen.h"
 #include "screens/surface.h"
 #include "screens/title_screen.h"
-#include "shell/sounds.h"
-#include "shell/window_services.h"
+#include "services/sounds.h"
+#include "services/window_services.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 #include "core_fixture.h"
 
 #include "core/ball_physics.h"
-#include "platform/host_headless.h"
-#include "platform/standin.h"
-#include "shell/window_services.h"
+#include "platform/headless/host_headless.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
+#include "services/window_services.h"
 
 namespace {
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,8 +1,9 @@
 // The play record at program start and after SetUpGame: paddle, ball column, timer and bricks.
 #include "core_fixture.h"
 
-#include "platform/host_headless.h"
-#include "platform/standin.h"
+#include "platform/headless/host_headless.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 
 #include <cstring>
 #include <set>

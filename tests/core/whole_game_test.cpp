@@ -4,7 +4,7 @@
 
 #include "core/ball_physics.h"
 #include "core/rules.h"
-#include "platform/host_headless.h"
+#include "platform/headless/host_headless.h"
 
 namespace {
 

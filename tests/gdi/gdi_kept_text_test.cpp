@@ -2,7 +2,7 @@
 // text drawn afresh, over whatever lies around its cells, and the cache stays within its bounds.
 #include "tests/gdi/gdi_fixture.h"
 
-#include "platform/text_runs.h"
+#include "platform/gdi/text_runs.h"
 
 #include <random>
 #include <string>

@@ -1,6 +1,6 @@
 // The rasteriser's span writes, which use vector stores with unaligned ends: every length at
 // every alignment writes exactly its own pixels, with the wide stores and with the narrow ones.
-#include "platform/gdi_raster.h"
+#include "platform/gdi/gdi_raster.h"
 
 #include <gtest/gtest.h>
 

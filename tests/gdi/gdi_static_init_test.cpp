@@ -1,7 +1,8 @@
 // Drawing objects made during static initialisation, before main, as vod makes its persistent
 // ones: they must be valid and usable afterwards. A program of its own, so no test runs first.
-#include "platform/host_headless.h"
+#include "platform/headless/host_headless.h"
 #include "platform/standin.h"
+#include "platform/test_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // bits), so a snapshot tells which frame it shows. SPACE shows the "end screen": the field in
 // 0xABCDEF for a 1000 ms Sleep, then the run ends with status 7. After the loop the game busy-
 // waits 10 ms more without looking at its queue, as the game's clean-up may.
-#include "platform/standin.h"
+#include "platform/host.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // libFuzzer target for the PNG reader that tests use on snapshots and reference images: damaged
 // files are refused with a reason, never a crash or a runaway allocation.
-#include "platform/png_file.h"
+#include "platform/headless/png_file.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // libFuzzer target for the headless script parser: any bytes must give either events that obey
 // the format's rules or one line of error naming a line, and never a crash.
-#include "platform/headless_script.h"
+#include "platform/headless/script_headless.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // PNG snapshots: the writer's round trip through the reader, the reader on the other colour
 // types and filters that reference images may use, and damaged files.
-#include "platform/png_file.h"
+#include "platform/headless/png_file.h"
 #include "test_window.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // vod-headless's command line, files and exit status, run as a program around a tiny game of
 // the tests' own (fake_game.cpp), so they do not depend on the real game.
-#include "platform/png_file.h"
+#include "platform/headless/png_file.h"
 
 #include <fcntl.h>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // Scripts: the parser's results and errors, and the timed input they drive on the headless host.
-#include "platform/headless_script.h"
+#include "platform/headless/script_headless.h"
 #include "test_window.h"
 
 #include <string>

@@ -2,8 +2,9 @@
 // receives, and the fixture that gives every test a fresh machine.
 #pragma once
 
-#include "platform/host_headless.h"
-#include "platform/standin.h"
+#include "platform/headless/host_headless.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,12 +3,13 @@
 #include "screens_fixture.h"
 
 #include "core/rules.h"
-#include "platform/host_headless.h"
-#include "platform/standin.h"
+#include "platform/headless/host_headless.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 #include "screens/end_screens.h"
 #include "screens/play_screen.h"
 #include "screens/title_screen.h"
-#include "shell/window_services.h"
+#include "services/window_services.h"
 
 using EndScreensTest = ScreensTest;
 

@@ -3,8 +3,9 @@
 #include "screens_fixture.h"
 
 #include "core/rules.h"
-#include "platform/host_headless.h"
-#include "platform/standin.h"
+#include "platform/headless/host_headless.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 #include "screens/play_screen.h"
 
 namespace {

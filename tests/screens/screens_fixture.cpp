@@ -2,10 +2,11 @@
 #include "screens_fixture.h"
 
 #include "core/ball_physics.h"
-#include "platform/host_headless.h"
+#include "platform/headless/host_headless.h"
 #include "platform/standin.h"
+#include "platform/test_hooks.h"
 #include "screens/surface.h"
-#include "shell/window_services.h"
+#include "services/window_services.h"
 
 #include <cstdlib>
 #include <filesystem>

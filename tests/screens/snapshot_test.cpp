@@ -5,7 +5,7 @@
 #include "screens/end_screens.h"
 #include "screens/play_screen.h"
 #include "screens/title_screen.h"
-#include "shell/window_services.h"
+#include "services/window_services.h"
 
 #include <cstdio>
 

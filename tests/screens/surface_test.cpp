@@ -2,6 +2,7 @@
 #include "screens_fixture.h"
 
 #include "platform/standin.h"
+#include "platform/test_hooks.h"
 #include "screens/end_screens.h"
 #include "screens/surface.h"
 #include "screens/title_screen.h"

@@ -1,8 +1,9 @@
 // The title frame: its glyph cells, credit, rules, cheat list, blinking prompt, pace and objects.
 #include "screens_fixture.h"
 
-#include "platform/host_headless.h"
-#include "platform/standin.h"
+#include "platform/headless/host_headless.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 #include "screens/title_screen.h"
 
 using TitleScreenTest = ScreensTest;

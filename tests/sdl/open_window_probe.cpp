@@ -1,7 +1,7 @@
 // A program that only opens the stand-in's window, runs its queue for a moment and closes it
 // again: how the SDL host starts and fails, without the game. Exit status 1 when no window could
 // be had, as the game's.
-#include "platform/standin.h"
+#include "platform/host.h"
 
 namespace {
 

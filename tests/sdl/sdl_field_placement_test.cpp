@@ -1,5 +1,5 @@
 // Where the field appears in SDL windows of every shape.
-#include "platform/sdl_field_placement.h"
+#include "platform/sdl/placement_sdl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // The SDL host on a private X server: the window, presentation, keys, close, resize, cursor.
 #include "private_display.h"
 
-#include "platform/sdl_presentation.h"
-#include "platform/standin.h"
+#include "platform/sdl/present_sdl.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 
 #include <gtest/gtest.h>
 

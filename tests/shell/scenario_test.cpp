@@ -4,7 +4,7 @@
 //
 // VOD_UPDATE_EXPECTED=1 rewrites those copies from the current build instead of comparing; review
 // the difference (git diff tests/shell/expected) before committing it.
-#include "platform/png_file.h"
+#include "platform/headless/png_file.h"
 
 #include <gtest/gtest.h>
 

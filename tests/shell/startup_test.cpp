@@ -1,6 +1,7 @@
 // WinMain's start-up failures on the headless host: a class that cannot be registered ends the
 // run at once with status 1, before any window, timer or drawing exists.
-#include "platform/standin.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 
 #include <gtest/gtest.h>
 

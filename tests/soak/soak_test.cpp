@@ -1,11 +1,12 @@
 // Soak: a million play frames on the headless host with random held keys and cheat presses.
 #include "core/game_state.h"
 #include "core/rules.h"
-#include "platform/host_headless.h"
-#include "platform/standin.h"
+#include "platform/headless/host_headless.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 #include "screens/play_screen.h"
 #include "screens/surface.h"
-#include "shell/window_services.h"
+#include "services/window_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The WAVE reader and the one-voice mixer on their own: which files play, and the samples a voice
 // gives across loop seams, cuts and ends.
-#include "platform/sound_mixer.h"
+#include "platform/sound/sound_mixer.h"
 #include "wave_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // PlaySoundA on the headless host, seen through the sound log, the trace and the heard WAVE:
 // lookup, replacing, looping, the default sound and the game's own three sounds.
-#include "platform/host_headless.h"
-#include "platform/sound.h"
+#include "platform/headless/host_headless.h"
+#include "platform/sound/sound.h"
 #include "platform/standin.h"
-#include "shell/sounds.h"
+#include "services/sounds.h"
 #include "wave_fixture.h"
 
 #include <gtest/gtest.h>

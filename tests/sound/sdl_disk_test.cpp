@@ -1,6 +1,6 @@
 // The SDL2 host's sound through a real SDL audio device: the "disk" driver writes what it plays
 // to a file, which must hold the sound's samples from the first one, looped without a seam.
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 #include "wave_fixture.h"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
 // The SDL2 host's sound without an audio device: the game must play on silently.
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 #include "wave_fixture.h"
 
 #include <SDL.h>

@@ -9,7 +9,7 @@ if ! clang-format --dry-run --Werror "${files[@]}"; then
     status=1
 fi
 if ! cppcheck --quiet --enable=warning,portability --std=c++20 --error-exitcode=1 \
-    --suppress=missingIncludeSystem -I . core screens shell platform resources/generator; then
+    --suppress=missingIncludeSystem -I . core services screens shell platform resources/generator; then
     echo "check_style: cppcheck found problems" >&2
     status=1
 fi

@@ -4,9 +4,10 @@
 //   gdi_conformance_compare --faces                  the families and files vod's faces map to
 #include "tests/gdi/conformance/gdi_cases.h"
 
-#include "platform/font_freetype.h"
-#include "platform/host_headless.h"
+#include "platform/gdi/font_freetype.h"
+#include "platform/headless/host_headless.h"
 #include "platform/standin.h"
+#include "platform/test_hooks.h"
 
 #include <algorithm>
 #include <cstdio>

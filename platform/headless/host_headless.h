@@ -1,0 +1,44 @@
+// The headless host's controls for tests and vod-headless: its virtual clock, its script of
+// timed input, its snapshots and its time limit.
+#pragma once
+
+#include "platform/win32/win32_standin.h"
+
+#include <string>
+#include <string_view>
+
+namespace headless {
+
+// Called by tests and by vod-headless before the run: a fresh virtual clock whose GetTickCount
+// starts at tick. The milliseconds since the start, which script times, trace lines and the
+// sound log count, start at 0 whatever the tick.
+void SetTick(DWORD tick);
+// The milliseconds since the start (the same as HostNow), without the side effects of
+// GetTickCount.
+DWORD Now();
+// The tick count GetTickCount would give now, without its side effects.
+DWORD TickCount();
+// Called by tests between cases: clock at tick 0 and 0 ms, no script, no pending shots, no shot
+// directory, no time limit. Leaves the window manager and the GDI to their own resets.
+void Reset();
+
+// Called by vod-headless and tests with a script's text (headless_script.h). Replaces the
+// current script; its times count from the start of the run. False, with one line
+// "line N: problem" in error, when the text is not a valid script; nothing is loaded then.
+bool LoadScript(std::string_view text, std::string* error);
+
+// Called by vod-headless with --out: where the script's shots go, as NAME.png. Empty: shots are
+// skipped.
+void SetShotDirectory(const std::string& directory);
+// Called by vod-headless on every way out: writes the shots that are due by now from the
+// picture as it is, since the program will not draw again.
+void WriteDueShots();
+
+// Called by vod-headless with --max-ms: once the milliseconds since the start reach limitMs the
+// host writes the shots due by then and calls onLimit, which must not return (it ends the run).
+void SetTimeLimit(DWORD limitMs, void (*onLimit)());
+
+// Writes the 800 x 600 framebuffer as a PNG file. False if the file cannot be written.
+bool WriteSnapshot(const std::string& path);
+
+} // namespace headless

@@ -1,0 +1,98 @@
+// The host contract: what each host (headless, SDL2) gives the shared stand-in, and what the
+// stand-in gives its host back. Every program links exactly one host.
+#pragma once
+
+#include "platform/win32/win32_standin.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+struct SoundClip;
+
+// An icon or cursor image decoded for a host, 0xAARRGGBB pixels, top-down.
+struct CursorImage {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<uint32_t> argb;
+};
+
+} // namespace standin
+
+// ---- Implemented by each host (host_<host>.cpp, sound_<host>.cpp) -----------------------------
+
+// Clock and waiting.
+// Called by the window manager, the trace and the sound log whenever they need the time:
+// milliseconds since the host started, without side effects.
+DWORD HostNow();
+// Called by GetTickCount for the value it returns: the platform's tick count.
+DWORD HostTickCount();
+// Called by GetTickCount, before HostTickCount, when the program reads the clock again with no
+// other call since its last read: it is busy-waiting on a frame it has finished drawing.
+// startOfWait is true for the first such read of a wait. The headless host moves its clock on a
+// millisecond; a real host may show the finished frame and need not spin.
+void HostWaitOnClock(bool startOfWait);
+// Called by Sleep, after HostPresent: blocks (or moves a virtual clock) for milliseconds.
+void HostSleep(DWORD milliseconds);
+
+// Window and input.
+// Called by CreateWindowExA. False, with a reason, when no window can be had (no display).
+bool HostOpenWindow(const char* caption, int width, int height, std::string* why);
+// Called by DestroyWindow, and by CreateWindowExA when WM_CREATE refuses the window.
+void HostCloseWindow();
+// Called by PeekMessageA and GetAsyncKeyState: turns pending host input into key states and
+// queued messages through the calls below.
+void HostPoll();
+// Called by ShowCursor when the cursor's visibility changes.
+void HostShowCursor(bool visible);
+// Called by CreateWindowExA with the class's icon and cursor; nullptr means the system default.
+void HostSetIcon(const standin::CursorImage* icon);
+void HostSetCursor(const standin::CursorImage* cursor);
+
+// Presenting.
+// Called by PeekMessageA, GdiFlush and Sleep, where the platform hands the window's picture to
+// the screen. drawnSinceShown is false when the program has drawn nothing since the last
+// HostPresent or the start of the last clock wait (HostWaitOnClock(true)), so the picture on
+// screen is already the framebuffer's.
+void HostPresent(bool drawnSinceShown);
+
+// Sound output.
+// Called by PlaySoundA once it has decided what to play: clip replaces the sound playing, or
+// nullptr stops it. The clip's samples stay valid until HostResetSound.
+void HostPlaySound(const standin::SoundClip* clip, bool loop);
+// Called by the tests' sound reset before their WAVEs are freed: stop playing and forget what
+// was recorded.
+void HostResetSound();
+
+// ---- Given by the stand-in to its host ---------------------------------------------------------
+
+namespace standin {
+
+// The field is always 800 x 600 client pixels, whatever size the host's window has.
+constexpr int framebufferWidth = 800;
+constexpr int framebufferHeight = 600;
+
+// 0x00RRGGBB pixels, rows top-down, pitch framebufferWidth: what a host presents.
+uint32_t* Framebuffer();
+
+// Called by a host when a key goes down: sets the key state and queues WM_KEYDOWN. A host calls
+// it again with repeat = true for the platform's auto-repeat.
+void KeyDown(int virtualKey, bool repeat);
+// Called by a host when a key goes up.
+void KeyUp(int virtualKey);
+// Whether a key is down, as the last KeyDown and KeyUp left it.
+bool KeyHeld(int virtualKey);
+// Called by a host when the user asks to close the window (its close button): queues WM_CLOSE.
+void RequestClose();
+// Called by a host when the window's size changes or part of it is uncovered: the next WM_PAINT
+// erases the whole client area with the class background.
+void InvalidateAll();
+// Called by a host to put an event of its own into the trace, as "MS what". It is not a call of
+// the program, so it neither counts as one nor breaks up a busy-wait.
+void TraceHostEvent(const std::string& what);
+
+} // namespace standin

@@ -1,0 +1,94 @@
+// The SDL2 host's audio output: one SDL audio device, opened when the first sound starts, whose
+// callback pulls samples from the mixer's voice.
+#include "platform/sound/sound.h"
+#include "platform/host.h"
+#include "platform/sound/sound_mixer.h"
+
+#include <SDL.h>
+
+namespace {
+
+enum class DeviceState { closed, open, unavailable };
+
+DeviceState deviceState = DeviceState::closed;
+SDL_AudioDeviceID device = 0;
+// Shared with the audio thread: touched only under the device lock, which SDL also holds
+// around each callback.
+standin::Voice voice;
+
+void SDLCALL FillAudio(void*, Uint8* stream, int length) {
+    standin::RenderVoice(&voice, reinterpret_cast<int16_t*>(stream),
+                         static_cast<size_t>(length) / sizeof(int16_t));
+}
+
+// Opens the device once. When there is none (no sound server, no card, a driver named in
+// SDL_AUDIODRIVER that does not exist) the game plays on without sound, and later calls do not
+// try again: a failing open can take a noticeable time, and the game starts a sound per screen.
+bool DeviceReady() {
+    if (deviceState != DeviceState::closed) {
+        return deviceState == DeviceState::open;
+    }
+    deviceState = DeviceState::unavailable;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SDL_Log("vod: playing without sound: %s", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = standin::soundRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    // About 23 ms: short enough that a jingle cuts the music without a noticeable lag.
+    wanted.samples = 512;
+    wanted.callback = FillAudio;
+    // No changes allowed: SDL converts our one format to whatever the device takes.
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) {
+        SDL_Log("vod: playing without sound: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    deviceState = DeviceState::open;
+    return true;
+}
+
+} // namespace
+
+void HostPlaySound(const standin::SoundClip* clip, bool loop) {
+    if (!DeviceReady()) {
+        return;
+    }
+    SDL_LockAudioDevice(device);
+    if (clip != nullptr) {
+        standin::StartVoice(&voice, *clip, loop);
+    } else {
+        standin::StopVoice(&voice);
+    }
+    SDL_UnlockAudioDevice(device);
+    // The device opens paused, so that its first buffer already begins with the first sound.
+    SDL_PauseAudioDevice(device, 0);
+}
+
+void HostResetSound() {
+    if (deviceState != DeviceState::open) {
+        return;
+    }
+    SDL_LockAudioDevice(device);
+    standin::StopVoice(&voice);
+    SDL_UnlockAudioDevice(device);
+}
+
+namespace standin {
+
+void CloseSoundOutput() {
+    if (deviceState == DeviceState::open) {
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device = 0;
+        StopVoice(&voice);
+    }
+    if (deviceState != DeviceState::unavailable) {
+        deviceState = DeviceState::closed;
+    }
+}
+
+} // namespace standin

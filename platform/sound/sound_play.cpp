@@ -1,0 +1,122 @@
+// PlaySoundA: finds the WAVE resource, logs and traces the call, and hands the sound to the
+// host's output. Also the sound log and the WAVEs tests register.
+#include "platform/sound/sound.h"
+#include "platform/host.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/standin.h"
+
+#include <cctype>
+#include <cstring>
+#include <list>
+#include <utility>
+
+namespace {
+
+FILE* soundLog = nullptr;
+
+// Integer ids are keyed "#202", names in upper case, so that lookups ignore case.
+std::string ResourceKey(LPCSTR name) {
+    if (IS_INTRESOURCE(name)) {
+        std::string key = "#";
+        key += std::to_string(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(name)));
+        return key;
+    }
+    std::string key = name;
+    for (char& c : key) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return key;
+}
+
+// A list, so that a clip handed to the host keeps pointing at bytes that do not move.
+std::list<std::pair<std::string, std::vector<unsigned char>>> testWaves;
+
+bool FindWave(LPCSTR name, standin::ResourceData* found) {
+    std::string key = ResourceKey(name);
+    for (auto wave = testWaves.rbegin(); wave != testWaves.rend(); ++wave) {
+        if (wave->first == key) {
+            found->bytes = wave->second.data();
+            found->size = wave->second.size();
+            return true;
+        }
+    }
+    return standin::FindResourceData("WAVE", name, found);
+}
+
+// The resource as the log shows it: #id, or the name as passed.
+std::string LoggedName(LPCSTR sound) {
+    if (sound == nullptr) {
+        return "NULL";
+    }
+    if (IS_INTRESOURCE(sound)) {
+        return ResourceKey(sound);
+    }
+    return sound;
+}
+
+std::string TracedName(LPCSTR sound) {
+    if (sound == nullptr || IS_INTRESOURCE(sound)) {
+        return LoggedName(sound);
+    }
+    return standin::QuoteGbk(sound, static_cast<int>(std::strlen(sound)));
+}
+
+// Only resources can be played: the stand-in reads no files and knows no aliases or in-memory
+// images, so a file name, an alias or SND_MEMORY alone counts as a sound that cannot be found.
+bool FindPlayableSound(LPCSTR sound, DWORD flags, standin::SoundClip* clip) {
+    if ((flags & SND_RESOURCE) != SND_RESOURCE) {
+        return false;
+    }
+    standin::ResourceData wave;
+    return FindWave(sound, &wave) && standin::ParseWave(wave.bytes, wave.size, clip);
+}
+
+} // namespace
+
+namespace standin {
+
+void SetSoundLog(FILE* log) {
+    soundLog = log;
+}
+
+void AddTestWave(LPCSTR name, const std::vector<unsigned char>& bytes) {
+    testWaves.emplace_back(ResourceKey(name), bytes);
+}
+
+void ResetSound() {
+    HostResetSound();
+    testWaves.clear();
+    soundLog = nullptr;
+}
+
+} // namespace standin
+
+// Called by the game's sound operations at the start of play and on the end screens. Every call
+// returns at once: the sound plays on in the host's output. Each call first cuts the sound
+// playing. The default sound stands in for one that is missing or unreadable, unless the caller
+// said SND_NODEFAULT; it plays once even when SND_LOOP was asked, since a beep repeating every
+// 150 ms for the rest of play would drown the game rather than point at the missing sound.
+// Synchronous play is not offered: a call without SND_ASYNC plays asynchronously too.
+BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
+    standin::Trace("PlaySoundA %s 0x%X", TracedName(sound).c_str(), flags);
+    if (soundLog != nullptr) {
+        fprintf(soundLog, "%u %s 0x%X\n", HostNow(), LoggedName(sound).c_str(), flags);
+        fflush(soundLog);
+    }
+
+    if (sound == nullptr) {
+        HostPlaySound(nullptr, false);
+        return TRUE;
+    }
+    standin::SoundClip clip;
+    if (FindPlayableSound(sound, flags, &clip)) {
+        HostPlaySound(&clip, (flags & SND_LOOP) != 0);
+        return TRUE;
+    }
+    if ((flags & SND_NODEFAULT) != 0) {
+        HostPlaySound(nullptr, false);
+    } else {
+        HostPlaySound(&standin::DefaultSound(), false);
+    }
+    return FALSE;
+}
