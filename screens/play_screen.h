@@ -3,7 +3,7 @@
 
 // Called by the play loop once per iteration, after at most one message.
 void PlayFrame();
-// Step 7 of the frame: the standing bricks in their colour ramp.
+// Called by PlayFrame after the floor line: the standing bricks in their colour ramp.
 void DrawBricks();
-// Step 8 of the frame: erase the ball, advance it, draw it again.
+// Called by PlayFrame after the bricks: erase the ball, advance it, draw it again.
 void MoveAndDrawBall();
