@@ -85,7 +85,7 @@ finish_vod() {
 # Holds Enter until the first brick shows in its ramp colour: play has started.
 start_play() {
     xdotool keydown Return
-    wait_for_pixel 100 60 255,205,255 10 "$WORK/play.png" || fail "play did not start on Enter"
+    wait_for_pixel 100 60 255,205,255 30 "$WORK/play.png" || fail "play did not start on Enter"
     xdotool keyup Return
 }
 
@@ -129,9 +129,10 @@ title)
         echo "grab $grab did not show a whole title frame" >&2
         sleep 0.1
     done
-    # The prompt blinks with the one-second clock; look until it shows.
+    # The prompt blinks with the one-second clock; look until it shows. On a loaded machine a
+    # grab can take longer than the prompt shows, so the wait is generous.
     prompt=0
-    deadline=$((SECONDS + 4))
+    deadline=$((SECONDS + 20))
     while ((SECONDS < deadline)); do
         grab_client "$WORK/prompt.png"
         if (($(count_where "$WORK/prompt.png" 350 488 100 20 \
@@ -150,15 +151,17 @@ play)
     start_play
     # The first play frames draw over the title; the paint the play loop dispatches then erases
     # it (the oval shows between two bricks until then).
-    wait_for_pixel 277 237 0,0,0 5 "$WORK/play.png" || fail "the title was not erased"
+    wait_for_pixel 277 237 0,0,0 20 "$WORK/play.png" || fail "the title was not erased"
     shot=$WORK/play.png
     # The paddle is erased and drawn again in every frame, so a grab may fall in between.
     before=$FAILURES
     for grab in 1 2 3 4 5; do
         FAILURES=$before
         grab_client "$shot"
-        expect_pixel "$shot" 220 60 245,205,245 "second brick of the ramp"
-        expect_pixel "$shot" 680 255 25,205,25 "last brick of the ramp"
+        # Bricks may already be gone when the grab comes late, and the ramp then re-flows:
+        # every standing brick is in a ramp colour (red = blue, green 205).
+        expect_ramp "$shot" 220 60 "second brick"
+        expect_ramp "$shot" 680 255 "last brick"
         expect_pixel "$shot" 390 565 150,150,255 "paddle"
         expect_at_least "$shot" 10 10 780 16 'r>0.8&&g>0.8&&b>0.8' 100 "score line"
         if ((FAILURES == before)); then
@@ -187,9 +190,11 @@ win | lose)
     sleep 1
     pressed=$(now)
     xdotool key "$key"
+    # One message a frame: on a loaded machine the key and then the screen come seconds late,
+    # so look until the screen shows or vod.exe has ended.
     shown=0
-    deadline=$((SECONDS + 5))
-    while ((SECONDS < deadline)); do
+    deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)) && kill -0 "$vod_pid" 2>/dev/null; do
         grab_client "$WORK/end.png"
         # Wine may hand over the screen between its caption and its second line: wait for both.
         if (($(count_where "$WORK/end.png" "${caption[@]}") >= 500)) &&

@@ -74,6 +74,17 @@ expect_pixel() {
     fi
 }
 
+# expect_ramp FILE X Y WHAT: the pixel is in one of the bricks' ramp colours (255 - k, 205, 255 - k).
+expect_ramp() {
+    local seen r g b
+    seen=$(pixel_of "$1" "$2" "$3")
+    IFS=, read -r r g b <<<"$seen"
+    if ((g != 205 || r != b || r < 25)); then
+        echo "FAIL: $4: pixel ($2, $3) is $seen, not a brick's ramp colour" >&2
+        FAILURES=$((FAILURES + 1))
+    fi
+}
+
 # expect_at_least FILE X Y W H CONDITION MINIMUM WHAT
 expect_at_least() {
     local count
