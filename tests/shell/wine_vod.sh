@@ -90,6 +90,31 @@ start_play() {
 }
 
 now() { date +%s.%N; }
+# since T: seconds from T (a now) to now.
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+
+# What a whole title frame shows, one check each (expect_over_grabs).
+red_glyph() { expect_glyph "$1" 195 95 150 110 'r>0.6&&g<0.35&&b<0.35' "red glyph"; }
+green_glyph() { expect_glyph "$1" 345 95 150 110 'g>0.6&&r<0.35&&b<0.35' "green glyph"; }
+blue_glyph() { expect_glyph "$1" 495 95 150 110 'b>0.6&&r<0.35&&g<0.35' "blue glyph"; }
+oval() { expect_pixel "$1" 500 237 150,150,150 "oval"; }
+name_on_oval() { expect_at_least "$1" 350 230 80 16 'r>0.8&&g>0.8&&b>0.8' 20 "name in white"; }
+first_rule_line() { expect_at_least "$1" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule"; }
+# The cheat list, 0x1E1E1E on black: barely visible, but there.
+cheat_list() {
+    expect_at_least "$1" 1 1 300 16 'r>0.06&&r<0.14&&abs(r-g)<0.02&&abs(r-b)<0.02' 20 \
+        "cheat list in hint grey"
+}
+
+# What a play frame shows. Bricks may be gone when a grab comes late, and the ramp then
+# re-flows, so a standing brick is checked for any of the ramp's colours.
+paddle() { expect_pixel "$1" 390 565 150,150,255 "paddle"; }
+bricks() {
+    if ! is_ramp "$1" 220 60 || ! is_ramp "$1" 680 255; then
+        fail "bricks at (220, 60) and (680, 255) are not in ramp colours"
+    fi
+}
+score_line() { expect_at_least "$1" 10 10 780 16 'r>0.8&&g>0.8&&b>0.8' 100 "score line"; }
 
 case "$scenario" in
 title)
@@ -107,28 +132,8 @@ title)
     else
         echo "window_probe.exe not built (no mingw-w64 g++): class checked by caption only"
     fi
-    shot=$WORK/title.png
-    # Wine hands the picture to X now and then while a frame is being drawn, so one grab may
-    # show a text cell already filled and its glyph not yet drawn: a few grabs get a whole frame.
-    before=$FAILURES
-    for grab in 1 2 3 4 5; do
-        FAILURES=$before
-        grab_client "$shot"
-        expect_glyph "$shot" 195 95 150 110 'r>0.6&&g<0.35&&b<0.35' "red glyph"
-        expect_glyph "$shot" 345 95 150 110 'g>0.6&&r<0.35&&b<0.35' "green glyph"
-        expect_glyph "$shot" 495 95 150 110 'b>0.6&&r<0.35&&g<0.35' "blue glyph"
-        expect_pixel "$shot" 500 237 150,150,150 "oval"
-        expect_at_least "$shot" 350 230 80 16 'r>0.8&&g>0.8&&b>0.8' 20 "name in white on the oval"
-        expect_at_least "$shot" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule line"
-        # The cheat list, 0x1E1E1E on black: barely visible, but there.
-        expect_at_least "$shot" 1 1 300 16 'r>0.06&&r<0.14&&abs(r-g)<0.02&&abs(r-b)<0.02' 20 \
-            "cheat list in hint grey"
-        if ((FAILURES == before)); then
-            break
-        fi
-        echo "grab $grab did not show a whole title frame" >&2
-        sleep 0.1
-    done
+    expect_over_grabs "$WORK/title.png" 10 red_glyph green_glyph blue_glyph oval name_on_oval \
+        first_rule_line cheat_list
     # The prompt blinks with the one-second clock; look until it shows. On a loaded machine a
     # grab can take longer than the prompt shows, so the wait is generous.
     prompt=0
@@ -152,24 +157,7 @@ play)
     # The first play frames draw over the title; the paint the play loop dispatches then erases
     # it (the oval shows between two bricks until then).
     wait_for_pixel 277 237 0,0,0 20 "$WORK/play.png" || fail "the title was not erased"
-    shot=$WORK/play.png
-    # The paddle is erased and drawn again in every frame, so a grab may fall in between.
-    before=$FAILURES
-    for grab in 1 2 3 4 5; do
-        FAILURES=$before
-        grab_client "$shot"
-        # Bricks may already be gone when the grab comes late, and the ramp then re-flows:
-        # every standing brick is in a ramp colour (red = blue, green 205).
-        expect_ramp "$shot" 220 60 "second brick"
-        expect_ramp "$shot" 680 255 "last brick"
-        expect_pixel "$shot" 390 565 150,150,255 "paddle"
-        expect_at_least "$shot" 10 10 780 16 'r>0.8&&g>0.8&&b>0.8' 100 "score line"
-        if ((FAILURES == before)); then
-            break
-        fi
-        echo "grab $grab did not show a whole play frame" >&2
-        sleep 0.05
-    done
+    expect_over_grabs "$WORK/play.png" 10 paddle bricks score_line
     xdotool key Escape
     finish_vod 27
     ;;
@@ -190,34 +178,51 @@ win | lose)
     sleep 1
     pressed=$(now)
     xdotool key "$key"
-    # One message a frame: on a loaded machine the key and then the screen come seconds late,
-    # so look until the screen shows or vod.exe has ended.
-    shown=0
+    # Grab as fast as the machine allows until vod.exe has ended, and judge the pictures after:
+    # on a loaded machine the key is taken late (one message a frame), and judging each grab
+    # while the pause runs would leave too few of them. starts[i] and ends[i] are the seconds,
+    # counted from the key, between which grab i was taken.
+    starts=() ends=()
     deadline=$((SECONDS + 30))
     while ((SECONDS < deadline)) && kill -0 "$vod_pid" 2>/dev/null; do
-        grab_client "$WORK/end.png"
-        # Wine may hand over the screen between its caption and its second line: wait for both.
-        if (($(count_where "$WORK/end.png" "${caption[@]}") >= 500)) &&
-            (($(count_where "$WORK/end.png" "${line[@]:0:5}") >= line[5])) &&
-            [[ $(pixel_of "$WORK/end.png" 100 60) == 0,0,0 ]]; then
-            shown=1
+        starts+=("$(since "$pressed")")
+        grab_client "$WORK/end-${#ends[@]}.png"
+        ends+=("$(since "$pressed")")
+    done
+    # The first grab with the whole screen: the caption, the second line (Wine may hand over
+    # the screen between them) and the bricks gone.
+    first=-1
+    for ((i = 0; i < ${#ends[@]}; ++i)); do
+        shot=$WORK/end-$i.png
+        if (($(count_where "$shot" "${caption[@]}") >= 500)) &&
+            (($(count_where "$shot" "${line[@]:0:5}") >= line[5])) &&
+            [[ $(pixel_of "$shot" 100 60) == 0,0,0 ]]; then
+            first=$i
             break
         fi
-        sleep 0.1
     done
-    ((shown)) || fail "the $scenario screen's caption never reached the X screen"
-    expect_at_least "$WORK/end.png" "${line[@]}" "the $scenario screen's second line"
-    # Still there well into the pause: one second before the pause, counted from the key, ends.
-    later=$(awk -v a="$pressed" -v b="$(now)" -v p="$pause" 'BEGIN { printf "%.2f", a + p - 1 - b }')
-    if awk -v d="$later" 'BEGIN { exit !(d > 0) }'; then
-        sleep "$later"
-        grab_client "$WORK/end_later.png"
-        expect_at_least "$WORK/end_later.png" "${caption[@]}" 500 "the caption late in the pause"
+    if ((first < 0)); then
+        fail "the $scenario screen never reached the X screen in ${#ends[@]} grabs"
     else
-        echo "the screen showed late; the late check is left out"
+        # Still there late into the pause: the screen was drawn after the grab before the first
+        # that shows it began, so every grab that ended before that moment plus the pause, less
+        # a margin, still shows the caption; at least one of them ends late in the pause.
+        drawn_after=0
+        ((first == 0)) || drawn_after=${starts[first - 1]}
+        late=0
+        for ((i = first + 1; i < ${#ends[@]}; ++i)); do
+            if awk -v e="${ends[i]}" -v d="$drawn_after" -v p="$pause" 'BEGIN { exit !(e <= d + p - 0.2) }'; then
+                expect_at_least "$WORK/end-$i.png" "${caption[@]}" 500 \
+                    "the caption ${ends[i]} s after $key"
+                if awk -v e="${ends[i]}" -v d="$drawn_after" -v p="$pause" 'BEGIN { exit !(e >= d + p - 1.2) }'; then
+                    late=1
+                fi
+            fi
+        done
+        ((late)) || echo "no grab fell late in the pause; the late check is left out"
     fi
     finish_vod "$status"
-    took=$(awk -v a="$pressed" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
+    took=$(since "$pressed")
     echo "$key to exit: $took s"
     awk -v t="$took" -v p="$pause" 'BEGIN { exit !(t >= p) }' ||
         fail "ended $took s after $key, before the ${pause} s pause was over"

@@ -28,8 +28,7 @@ wait_for_window() {
 
 # grab_client OUT: the window's client area as it is on the X screen now.
 grab_client() {
-    import -window root "$WORK/root.png"
-    convert "$WORK/root.png" -crop "${WINDOW_W}x${WINDOW_H}+${WINDOW_X}+${WINDOW_Y}" +repage "$1"
+    import -window root -crop "${WINDOW_W}x${WINDOW_H}+${WINDOW_X}+${WINDOW_Y}" +repage "$1"
 }
 
 # pixel_of FILE X Y: prints "R,G,B" (0 to 255).
@@ -74,15 +73,42 @@ expect_pixel() {
     fi
 }
 
-# expect_ramp FILE X Y WHAT: the pixel is in one of the bricks' ramp colours (255 - k, 205, 255 - k).
-expect_ramp() {
-    local seen r g b
-    seen=$(pixel_of "$1" "$2" "$3")
-    IFS=, read -r r g b <<<"$seen"
-    if ((g != 205 || r != b || r < 25)); then
-        echo "FAIL: $4: pixel ($2, $3) is $seen, not a brick's ramp colour" >&2
+# expect_over_grabs OUT GRABS CHECK...: Wine hands a window's picture to X now and then while
+# a frame is drawn, so one grab may show a cell filled and its glyph not yet drawn, or the
+# paddle between its erase and its redraw. Grabs the client area into OUT up to GRABS times and
+# runs each CHECK (a function taking the picture's file, failing through FAILURES) on each grab
+# until it has passed once; a check that never passes counts as one failure, with its message.
+expect_over_grabs() {
+    local out=$1 grabs=$2
+    shift 2
+    local -a pending=("$@")
+    local grab check before
+    for ((grab = 1; grab <= grabs && ${#pending[@]} > 0; ++grab)); do
+        grab_client "$out"
+        local -a still=()
+        for check in "${pending[@]}"; do
+            before=$FAILURES
+            if "$check" "$out" 2>"$WORK/$check.err" && ((FAILURES == before)); then
+                continue
+            fi
+            FAILURES=$before
+            still+=("$check")
+        done
+        pending=("${still[@]}")
+        ((${#pending[@]} == 0)) || sleep 0.05
+    done
+    for check in "${pending[@]}"; do
+        cat "$WORK/$check.err" >&2
+        echo "FAIL: $check: not seen in $grabs grabs" >&2
         FAILURES=$((FAILURES + 1))
-    fi
+    done
+}
+
+# is_ramp FILE X Y: the pixel is in one of the bricks' ramp colours (255 - k, 205, 255 - k).
+is_ramp() {
+    local r g b
+    IFS=, read -r r g b <<<"$(pixel_of "$1" "$2" "$3")"
+    ((g == 205 && r == b && r >= 25))
 }
 
 # expect_at_least FILE X Y W H CONDITION MINIMUM WHAT
