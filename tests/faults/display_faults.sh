@@ -59,9 +59,13 @@ expect_status() {
 # Enter from the title into play, then F1: the win screen's 4 s pause, then the end. F1's
 # key-down is the last message taken, so its code is the exit status.
 play_then_win() {
-    hold_key Return 0.3
-    sleep 0.5
+    start_play
     xdotool key F1
+}
+
+# wait_for_win_screen: "YOU WIN!" in red.
+wait_for_win_screen() {
+    wait_for_colour 255,0,0 500 30 || fail "the win screen did not show"
 }
 
 case "$case_name" in
@@ -83,7 +87,8 @@ no-audio)
     start_display
     start_vod SDL_AUDIODRIVER=no-such-audio-driver
     play_then_win
-    finish_vod 15
+    wait_for_win_screen
+    finish_vod 30
     expect_status "$VK_F1"
     ;;
 end-screen-close)
@@ -92,11 +97,11 @@ end-screen-close)
     start_display
     start_vod
     play_then_win
-    sleep 1
+    wait_for_win_screen
     won_at=$SECONDS
     xdotool key alt+F4
     xdotool key Escape Left F2
-    finish_vod 15
+    finish_vod 30
     expect_status "$VK_F1"
     if ((SECONDS - won_at < 2)); then
         fail "the run ended $((SECONDS - won_at)) s after the close, before the pause was over"
@@ -105,21 +110,16 @@ end-screen-close)
 resize-burst)
     start_display
     start_vod
-    hold_key Return 0.3
+    start_play
     for size in 400x300 1000x700 640x480 1200x1000 300x200 1024x768 500x900 800x600; do
         xdotool windowsize "$WINDOW" "${size%x*}" "${size#*x}"
     done
-    sleep 0.5
-    # Each size change erased the field; the frames since drew the bricks again. The window is
+    # Each size change erased the field; the frames since draw the bricks again. The window is
     # back at 800 x 600, where the field is shown pixel for pixel.
-    import -window "$WINDOW" "$WORK/after_burst.png"
-    brick=$(convert "$WORK/after_burst.png" -fill black +opaque 'rgb(255,205,255)' -fill white \
-        -opaque 'rgb(255,205,255)' -format '%[fx:int(mean*w*h+0.5)]' info:)
-    if ((brick < 2000)); then
-        fail "the top-left brick's colour shows on only $brick pixels after the burst"
-    fi
+    wait_for_colour 255,205,255 2000 30 || fail "the top-left brick did not come back after the burst"
     xdotool key F1
-    finish_vod 15
+    wait_for_win_screen
+    finish_vod 30
     expect_status "$VK_F1"
     ;;
 *)
