@@ -43,7 +43,9 @@ const SoundClip& DefaultSound() {
     return clip;
 }
 
-void StartVoice(Voice* voice, const SoundClip& clip, bool loop) {
+namespace {
+
+void Begin(Voice* voice, const SoundClip& clip, bool loop) {
     voice->clip = clip;
     voice->position = 0;
     voice->loop = loop;
@@ -51,13 +53,70 @@ void StartVoice(Voice* voice, const SoundClip& clip, bool loop) {
     voice->playing = clip.samples != nullptr && clip.sampleCount > 0;
 }
 
-void StopVoice(Voice* voice) {
+// The playing clip's next sample, moving on; the clip must be playing.
+int16_t TakeSample(Voice* voice) {
+    int16_t sample = SampleAt(voice->clip.samples, voice->position);
+    if (++voice->position == voice->clip.sampleCount) {
+        voice->position = 0;
+        voice->playing = voice->loop;
+    }
+    return sample;
+}
+
+// Ends a fade-out: the clip is done with, and what was asked for meanwhile starts.
+void EndFade(Voice* voice) {
+    voice->fadeLeft = 0;
     voice->playing = false;
+    if (voice->nextWaiting) {
+        voice->nextWaiting = false;
+        Begin(voice, voice->next, voice->nextLoop);
+    }
+}
+
+} // namespace
+
+void StartVoice(Voice* voice, const SoundClip& clip, bool loop) {
+    if (!voice->playing && voice->fadeLeft == 0) {
+        Begin(voice, clip, loop);
+        return;
+    }
+    if (voice->fadeLeft == 0) {
+        voice->fadeLeft = fadeSamples;
+    }
+    voice->next = clip;
+    voice->nextLoop = loop;
+    voice->nextWaiting = true;
+}
+
+void StopVoice(Voice* voice) {
+    voice->nextWaiting = false;
+    if (voice->playing && voice->fadeLeft == 0) {
+        voice->fadeLeft = fadeSamples;
+    }
 }
 
 void RenderVoice(Voice* voice, int16_t* out, size_t count) {
     size_t done = 0;
-    while (done < count && voice->playing) {
+    while (done < count) {
+        if (voice->fadeLeft > 0) {
+            if (!voice->playing) {
+                // A once-only clip that ended during its fade: nothing is left to fade.
+                EndFade(voice);
+                continue;
+            }
+            // A straight ramp from full level down to 1/fadeSamples, in integers so that
+            // every host renders the same samples.
+            int32_t sample = TakeSample(voice);
+            out[done++] = static_cast<int16_t>(sample * static_cast<int32_t>(voice->fadeLeft) /
+                                               static_cast<int32_t>(fadeSamples));
+            if (--voice->fadeLeft == 0) {
+                EndFade(voice);
+            }
+            continue;
+        }
+        if (!voice->playing) {
+            break;
+        }
         size_t run = std::min(voice->clip.sampleCount - voice->position, count - done);
         for (size_t i = 0; i < run; ++i) {
             out[done + i] = SampleAt(voice->clip.samples, voice->position + i);

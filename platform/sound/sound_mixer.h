@@ -26,17 +26,27 @@ bool ParseWave(const unsigned char* bytes, size_t size, SoundClip* clip);
 // Called by PlaySoundA for a sound it cannot play: a short enveloped beep.
 const SoundClip& DefaultSound();
 
+// A sound that is cut, or replaced by another, fades out over this many samples (5 ms) first:
+// stopping a loud sound from one sample to the next would click.
+constexpr size_t fadeSamples = 5 * soundRate / 1000;
+
 struct Voice {
     SoundClip clip;
     size_t position = 0;
     bool loop = false;
     bool playing = false;
+    size_t fadeLeft = 0; // samples left of the playing clip's fade-out; 0: not fading
+    // What starts once the fade-out ends.
+    SoundClip next;
+    bool nextLoop = false;
+    bool nextWaiting = false;
 };
 
 // Called by each host's output when PlaySoundA starts a sound: the new clip replaces whatever the
-// voice was playing, from its first sample.
+// voice was playing, from its first sample. A sound still playing fades out first, so the new one
+// begins fadeSamples later; a later start during the fade only changes what follows it.
 void StartVoice(Voice* voice, const SoundClip& clip, bool loop);
-// Called by each host's output when PlaySoundA stops the sound.
+// Called by each host's output when PlaySoundA stops the sound: it fades out, then silence.
 void StopVoice(Voice* voice);
 // Called by the SDL2 audio callback and the heard-sound replay: the next count samples. A looped
 // clip wraps sample-exactly; after a once-only clip ends the rest is silence. Rendering in pieces

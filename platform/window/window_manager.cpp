@@ -195,6 +195,20 @@ namespace standin {
 void KeyDown(int virtualKey, bool repeat) {
     virtualKey &= 0xFF;
     keyHeld[virtualKey] = true;
+    // An auto-repeat that finds its key's key-down still waiting at the end of the queue adds to
+    // that message's repeat count (bits 0-15 of lParam) instead of queueing another, as the
+    // platform does. A loop that takes one message a frame, slower than the keyboard repeats,
+    // then never falls behind a held key: the keys pressed after it come through at once.
+    if (repeat && !inputQueue.empty()) {
+        MSG& waiting = inputQueue.back();
+        if (waiting.message == WM_KEYDOWN && waiting.wParam == static_cast<WPARAM>(virtualKey)) {
+            LPARAM count = waiting.lParam & 0xFFFF;
+            if (count < 0xFFFF) {
+                waiting.lParam = (waiting.lParam & ~LPARAM{0xFFFF}) | (count + 1);
+            }
+            return;
+        }
+    }
     // Bit 30 of lParam: the key was already down (auto-repeat).
     LPARAM lParam = 1 | (repeat ? (1 << 30) : 0);
     inputQueue.push_back(MakeMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), lParam));

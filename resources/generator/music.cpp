@@ -1,6 +1,8 @@
 // The scores: a lively 12-bar loop in C major at about 129 beats per minute (lead, bass, offbeat
 // chord stabs, drums, and bells in the last phrase), a rising brass fanfare for a win, and a
-// slow falling phrase in A minor for a loss.
+// slow falling phrase in A minor for a loss. Each jingle is over before its end screen ends the
+// program (about 3.9 s for the win, 2.9 s for the loss) and fills the rest of its length with a
+// soft tail, so that the cut is never heard.
 #include "resources/generator/music.h"
 
 #include <cmath>
@@ -255,6 +257,19 @@ Instrument Pad() {
     return pad;
 }
 
+// Struck metal bars for the fanfare's sparkle: odd partials that die away faster than the
+// fundamental. Built from partials, so those the top notes would put above the Nyquist
+// frequency are dropped like any other voice's.
+Instrument Glockenspiel() {
+    Instrument glockenspiel;
+    glockenspiel.partials = {{1, 1.0, 0.0, 0.0}, {3, 0.45, 0.1, 0.0}, {5, 0.15, 0.05, 0.0}};
+    glockenspiel.attack = 0.002;
+    glockenspiel.decay = 0.3;
+    glockenspiel.sustain = 0.0;
+    glockenspiel.release = 0.08;
+    return glockenspiel;
+}
+
 } // namespace
 
 Track ComposePlayMusic() {
@@ -315,7 +330,8 @@ Track ComposeWinJingle() {
     Track mix(winJingleSamples, false);
     const Instrument brass = Brass();
 
-    // The call: a triplet run up the C major chord, an answer, and the held top C.
+    // The call: a triplet run up the C major chord, an answer, and the top C. The last chord
+    // swells, then dies away in a long release, silent by about 3.5 s.
     struct Call {
         double start;
         double length;
@@ -324,7 +340,6 @@ Track ComposeWinJingle() {
     const Call calls[] = {
         {0.00, 0.11, {67, 0, 0}},   {0.13, 0.11, {72, 0, 0}},   {0.26, 0.11, {76, 0, 0}},
         {0.39, 0.30, {79, 72, 64}}, {0.75, 0.11, {76, 72, 67}}, {0.88, 0.11, {79, 74, 71}},
-        {1.01, 2.30, {84, 79, 76}},
     };
     for (const Call& call : calls) {
         for (int voice = 0; voice < 3; ++voice) {
@@ -334,8 +349,17 @@ Track ComposeWinJingle() {
             }
         }
     }
-    PlayNote(mix, brass, At(1.01), At(2.3), 48, 0.25);
-    PlayNote(mix, brass, At(1.01), At(2.3), 60, 0.15);
+    Instrument lastChord = brass;
+    lastChord.decay = 0.9;
+    lastChord.sustain = 0.35;
+    lastChord.release = 0.9;
+    const long lastStart = At(1.01);
+    const long lastGate = At(1.6);
+    PlayNote(mix, lastChord, lastStart, lastGate, 84, 0.3);
+    PlayNote(mix, lastChord, lastStart, lastGate, 79, 0.17);
+    PlayNote(mix, lastChord, lastStart, lastGate, 76, 0.17);
+    PlayNote(mix, lastChord, lastStart, lastGate, 48, 0.25);
+    PlayNote(mix, lastChord, lastStart, lastGate, 60, 0.15);
 
     PlayTimpani(mix, At(0.0), 43, 0.45);
     PlayTimpani(mix, At(0.39), 48, 0.5);
@@ -346,12 +370,14 @@ Track ComposeWinJingle() {
     PlayTimpani(mix, At(1.01), 36, 0.7);
     PlayKick(mix, At(1.01), 0.6);
     PlayCrash(mix, At(1.01), 0.25);
-    // Sparkle climbing above the held chord.
+    // Sparkle climbing above the held chord and back down.
+    const Instrument glockenspiel = Glockenspiel();
     const int sparkle[] = {84, 88, 91, 96, 100, 103, 108, 103, 100, 96};
     for (int i = 0; i < 10; ++i) {
-        PlayBell(mix, At(1.05 + 0.085 * i), sparkle[i], 0.12 - 0.007 * i, 0.35);
+        PlayNote(mix, glockenspiel, At(1.05 + 0.085 * i), At(1.0), sparkle[i], 0.12 - 0.007 * i);
     }
-    PlayTimpani(mix, At(3.0), 36, 0.35);
+    // The soft tail: one high C rung out over the fading chord.
+    PlayNote(mix, glockenspiel, At(2.6), At(1.0), 96, 0.05);
     return mix;
 }
 
@@ -360,7 +386,8 @@ Track ComposeLoseJingle() {
     const Instrument reed = Reed();
     const Instrument pad = Pad();
 
-    // E D C B, then A held and sagging: each step a chord darker (Am G F E Am).
+    // E D C B, then A held and sagging: each step a chord darker (Am G F E Am). The A minor
+    // chord resolves at 1.68 s and has died away by about 2.8 s.
     struct Step {
         double start;
         double length;
@@ -369,10 +396,10 @@ Track ComposeLoseJingle() {
         int chord[3];
     };
     const Step steps[] = {
-        {0.00, 0.50, 76, 45, {57, 60, 64}},
-        {0.55, 0.50, 74, 43, {55, 59, 62}},
-        {1.10, 0.50, 72, 41, {53, 57, 60}},
-        {1.65, 0.50, 71, 40, {52, 56, 59}},
+        {0.00, 0.38, 76, 45, {57, 60, 64}},
+        {0.42, 0.38, 74, 43, {55, 59, 62}},
+        {0.84, 0.38, 72, 41, {53, 57, 60}},
+        {1.26, 0.38, 71, 40, {52, 56, 59}},
     };
     for (const Step& step : steps) {
         PlayNote(mix, reed, At(step.start), At(step.length), step.melody, 0.32);
@@ -384,18 +411,22 @@ Track ComposeLoseJingle() {
     Instrument sagging = reed;
     sagging.glideSemitones = -0.6;
     sagging.vibratoSemitones = 0.25;
-    sagging.release = 0.6;
-    PlayNote(mix, sagging, At(2.2), At(1.9), 69, 0.34);
-    Instrument longPad = pad;
-    longPad.release = 0.7;
-    PlayNote(mix, longPad, At(2.2), At(1.8), 33, 0.26);
-    PlayNote(mix, longPad, At(2.2), At(1.8), 45, 0.16);
+    sagging.decay = 0.5;
+    sagging.sustain = 0.45;
+    sagging.release = 0.55;
+    PlayNote(mix, sagging, At(1.68), At(0.55), 69, 0.34);
+    Instrument fadingPad = pad;
+    fadingPad.decay = 0.5;
+    fadingPad.sustain = 0.4;
+    fadingPad.release = 0.55;
+    PlayNote(mix, fadingPad, At(1.68), At(0.5), 33, 0.26);
+    PlayNote(mix, fadingPad, At(1.68), At(0.5), 45, 0.16);
     for (int tone : {57, 60, 64}) {
-        PlayNote(mix, longPad, At(2.2), At(1.8), tone, 0.07);
+        PlayNote(mix, fadingPad, At(1.68), At(0.5), tone, 0.07);
     }
     PlayTimpani(mix, At(0.0), 45, 0.3);
-    PlayTimpani(mix, At(2.2), 33, 0.45);
-    PlayBell(mix, At(2.2), 57, 0.1, 0.8);
+    // The soft tail: a low bell struck with the last chord, ringing on quietly after it.
+    PlayBell(mix, At(1.68), 57, 0.05, 0.6);
     return mix;
 }
 

@@ -1,5 +1,5 @@
-// The three recordings as built into the program: RIFF layout, format, sizes, levels, and the
-// play music's loop seam.
+// The three recordings as built into the program: RIFF layout, format, sizes, levels, the play
+// music's loop seam, and jingles that are over before their end screen ends the program.
 #include "resource_files.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +143,65 @@ TEST_P(WaveFile, JinglesStartAndEndInSilenceAndTheMusicLoopsWithoutASeam) {
     const size_t fiftyMilliseconds = 1102;
     EXPECT_GT(Dbfs(Rms(samples, 0, fiftyMilliseconds)), -40.0);
     EXPECT_GT(Dbfs(Rms(samples, samples.size() - fiftyMilliseconds, fiftyMilliseconds)), -40.0);
+}
+
+// The end screens end the program 3 s (loss) and 4 s (win) after starting their jingle: by then
+// each must have played out, or the cut is heard.
+TEST(Jingles, HavePlayedOutWhenTheirEndScreenEndsTheProgram) {
+    struct Cut {
+        const char* name;
+        double seconds;
+    };
+    for (Cut cut : {Cut{"FRENCH22", 3.0}, Cut{"CELT1", 4.0}}) {
+        SCOPED_TRACE(cut.name);
+        const std::vector<int> samples = Samples(Embedded("WAVE", cut.name));
+        const size_t end = static_cast<size_t>(cut.seconds * 22050);
+        const size_t tenth = 2205;
+        ASSERT_GE(samples.size(), end);
+        EXPECT_LT(Dbfs(Rms(samples, end - tenth, tenth)), -45.0) << "the last 100 ms";
+        // What follows the cut is a soft tail at most, and the jingle is heard before it.
+        for (size_t from = end; from + tenth <= samples.size(); from += tenth) {
+            EXPECT_LT(Dbfs(Rms(samples, from, tenth)), -45.0) << "at sample " << from;
+        }
+        EXPECT_GT(Dbfs(Rms(samples, 0, end / 2)), -25.0);
+    }
+}
+
+// Power of one frequency in a Hann-windowed stretch of samples (Goertzel).
+double PowerAt(const std::vector<int>& samples, size_t from, size_t count, double hertz) {
+    const double pi = 3.14159265358979323846;
+    const double coefficient = 2.0 * std::cos(2.0 * pi * hertz / 22050.0);
+    double previous = 0.0, beforePrevious = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        double window = 0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / (count - 1));
+        double current = window * samples[from + i] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    return previous * previous + beforePrevious * beforePrevious -
+           coefficient * previous * beforePrevious;
+}
+
+// The fanfare's top note, C8 (4186 Hz), has its third harmonic above the Nyquist frequency;
+// kept, it would fold back to a tone at 9492 Hz that belongs to no note.
+TEST(Jingles, TheWinJinglesTopNoteFoldsNoPartialBackIntoTheBand) {
+    const std::vector<int> samples = Samples(Embedded("WAVE", "CELT1"));
+    const double top = 4186.01;
+    const double folded = 22050.0 - 3.0 * top;
+    const size_t window = 4410; // 0.2 s: 5 Hz apart, far from the next note's 9408 Hz harmonic
+    size_t strike = 0;
+    double strongest = 0.0;
+    for (size_t from = 0; from + window <= samples.size(); from += 441) {
+        double power = PowerAt(samples, from, window, top);
+        if (power > strongest) {
+            strongest = power;
+            strike = from;
+        }
+    }
+    ASSERT_GT(strongest, 0.0);
+    double relative = 10.0 * std::log10(PowerAt(samples, strike, window, folded) / strongest);
+    EXPECT_LT(relative, -35.0) << "a tone at " << folded << " Hz, " << relative
+                               << " dB against the top note, at sample " << strike;
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, WaveFile, testing::ValuesIn(waveCases),

@@ -480,28 +480,29 @@ const Scenario scenarios[] = {
         {},
     },
     {
-        // Five F3 key-downs at once are taken one per play frame, each adding 100 in its frame;
-        // the tick due at 1000 waits behind them.
+        // Five F3 presses at once are taken one message per play frame, each key-down adding
+        // 100 in its frame; the tick due at 1000 waits behind them. (Repeats of a key held down
+        // would merge into one waiting key-down instead: hence the releases in between.)
         "ABurstOfKeyDownsIsTakenOnePerFrame",
         "0 down RETURN\n"
         "100 up RETURN\n"
-        "1000 down F3\n"
-        "1000 down F3\n"
-        "1000 down F3\n"
-        "1000 down F3\n"
-        "1000 down F3\n"
-        "1200 up F3\n"
+        "1000 down F3\n1000 up F3\n"
+        "1000 down F3\n1000 up F3\n"
+        "1000 down F3\n1000 up F3\n"
+        "1000 down F3\n1000 up F3\n"
+        "1000 down F3\n1000 up F3\n"
         "1300 tap ESCAPE\n",
         0,
         27,
         {"50 #202 0x4000D"},
         {},
         {"1010 PeekMessageA 0 0 1 = 1 256 114", "1010 TextOutA 10 10 \"Your scores:  100\" 17",
-         "1025 PeekMessageA 0 0 1 = 1 256 114", "1025 TextOutA 10 10 \"Your scores:  200\" 17",
-         "1040 PeekMessageA 0 0 1 = 1 256 114", "1040 TextOutA 10 10 \"Your scores:  300\" 17",
-         "1055 PeekMessageA 0 0 1 = 1 256 114", "1055 TextOutA 10 10 \"Your scores:  400\" 17",
-         "1070 PeekMessageA 0 0 1 = 1 256 114", "1070 TextOutA 10 10 \"Your scores:  500\" 17",
-         "1085 PeekMessageA 0 0 1 = 1 275 1", "1085 TextOutA 10 10 \"Your scores:  500\" 17"},
+         "1025 PeekMessageA 0 0 1 = 1 257 114", "1025 TextOutA 10 10 \"Your scores:  100\" 17",
+         "1040 PeekMessageA 0 0 1 = 1 256 114", "1040 TextOutA 10 10 \"Your scores:  200\" 17",
+         "1070 PeekMessageA 0 0 1 = 1 256 114", "1070 TextOutA 10 10 \"Your scores:  300\" 17",
+         "1100 PeekMessageA 0 0 1 = 1 256 114", "1100 TextOutA 10 10 \"Your scores:  400\" 17",
+         "1130 PeekMessageA 0 0 1 = 1 256 114", "1130 TextOutA 10 10 \"Your scores:  500\" 17",
+         "1160 PeekMessageA 0 0 1 = 1 275 1", "1160 TextOutA 10 10 \"Your scores:  500\" 17"},
         {"TextOutA 10 10 \"Your scores:  600\" 17"},
     },
 };

@@ -191,21 +191,110 @@ TEST(Voice, AOnceOnlySoundEndsInSilence) {
     EXPECT_EQ(Render(&voice, 3), (std::vector<int16_t>{0, 0, 0}));
 }
 
-TEST(Voice, ANewSoundCutsThePlayingOneAndStopSilences) {
-    std::vector<unsigned char> first = MakeWave({1, 2, 3, 4});
+// A clip of one level throughout, so that a fade shows as the ramp itself.
+struct Level {
+    explicit Level(int16_t value, size_t count = 1000)
+        : file(MakeWave(std::vector<int16_t>(count, value))) {
+        EXPECT_TRUE(standin::ParseWave(file.data(), file.size(), &clip));
+    }
+    std::vector<unsigned char> file;
+    standin::SoundClip clip;
+};
+
+// The fade-out of a sound at `level`: a straight ramp down from it over fadeSamples samples.
+std::vector<int16_t> Ramp(int level) {
+    std::vector<int16_t> ramp;
+    const int fade = static_cast<int>(standin::fadeSamples);
+    for (int left = fade; left > 0; --left) {
+        ramp.push_back(static_cast<int16_t>(level * left / fade));
+    }
+    return ramp;
+}
+
+std::vector<int16_t> Joined(std::initializer_list<std::vector<int16_t>> parts) {
+    std::vector<int16_t> all;
+    for (const std::vector<int16_t>& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// Renders count samples in pieces of the given size.
+std::vector<int16_t> RenderInPieces(standin::Voice* voice, size_t count, size_t piece) {
+    std::vector<int16_t> heard;
+    while (heard.size() < count) {
+        std::vector<int16_t> part = Render(voice, std::min(piece, count - heard.size()));
+        heard.insert(heard.end(), part.begin(), part.end());
+    }
+    return heard;
+}
+
+TEST(Voice, ANewSoundFadesThePlayingOneOutThenStartsFromItsFirstSample) {
+    Level music(-12000);
     std::vector<unsigned char> second = MakeWave({-5, -6});
-    standin::SoundClip a, b;
-    ASSERT_TRUE(standin::ParseWave(first.data(), first.size(), &a));
-    ASSERT_TRUE(standin::ParseWave(second.data(), second.size(), &b));
+    standin::SoundClip jingle;
+    ASSERT_TRUE(standin::ParseWave(second.data(), second.size(), &jingle));
+    const std::vector<int16_t> expected =
+        Joined({{-12000, -12000}, Ramp(-12000), {-5, -6}, {0, 0, 0}});
+    for (size_t piece : {1, 3, 64, 4096}) {
+        standin::Voice voice;
+        standin::StartVoice(&voice, music.clip, true);
+        std::vector<int16_t> heard = RenderInPieces(&voice, 2, piece);
+        standin::StartVoice(&voice, jingle, false);
+        std::vector<int16_t> rest = RenderInPieces(&voice, expected.size() - 2, piece);
+        heard.insert(heard.end(), rest.begin(), rest.end());
+        EXPECT_EQ(heard, expected) << "rendered " << piece << " at a time; no loop carried over";
+    }
+}
+
+// Whatever is asked during a fade, the ramp goes on from where it is: only the last request
+// decides what follows it.
+TEST(Voice, RequestsDuringAFadeChangeOnlyWhatFollowsIt) {
+    Level music(10000), first(-7), last(9);
+    const size_t half = standin::fadeSamples / 2;
+    const std::vector<int16_t> ramp = Ramp(10000);
+    const std::vector<int16_t> rampFirstHalf(ramp.begin(), ramp.begin() + half);
+    const std::vector<int16_t> rampSecondHalf(ramp.begin() + half, ramp.end());
+
     standin::Voice voice;
-    standin::StartVoice(&voice, a, true);
-    EXPECT_EQ(Render(&voice, 2), (std::vector<int16_t>{1, 2}));
-    standin::StartVoice(&voice, b, false);
-    EXPECT_EQ(Render(&voice, 4), (std::vector<int16_t>{-5, -6, 0, 0})) << "no loop carried over";
-    standin::StartVoice(&voice, a, true);
-    EXPECT_EQ(Render(&voice, 1), (std::vector<int16_t>{1}));
+    standin::StartVoice(&voice, music.clip, true);
     standin::StopVoice(&voice);
-    EXPECT_EQ(Render(&voice, 2), (std::vector<int16_t>{0, 0}));
+    EXPECT_EQ(Render(&voice, half), rampFirstHalf);
+    standin::StartVoice(&voice, first.clip, false);
+    standin::StartVoice(&voice, last.clip, false);
+    EXPECT_EQ(Render(&voice, ramp.size() - half + 2), Joined({rampSecondHalf, {9, 9}}));
+
+    standin::StartVoice(&voice, music.clip, true); // fades the one playing out
+    standin::StopVoice(&voice);
+    EXPECT_EQ(Render(&voice, ramp.size() + 2), Joined({Ramp(9), {0, 0}}))
+        << "a stop during a fade cancels what was to follow";
+}
+
+TEST(Voice, AFadeEndsEarlyWhenTheSoundItFadesEnds) {
+    std::vector<unsigned char> shortFile = MakeWave({3000, 3000, 3000});
+    standin::SoundClip shortClip;
+    ASSERT_TRUE(standin::ParseWave(shortFile.data(), shortFile.size(), &shortClip));
+    Level next(-4);
+    standin::Voice voice;
+    standin::StartVoice(&voice, shortClip, false);
+    EXPECT_EQ(Render(&voice, 1), (std::vector<int16_t>{3000}));
+    standin::StartVoice(&voice, next.clip, false);
+    std::vector<int16_t> ramp = Ramp(3000);
+    EXPECT_EQ(Render(&voice, 4), (std::vector<int16_t>{ramp[0], ramp[1], -4, -4}))
+        << "the new sound starts as soon as the old one has nothing left";
+}
+
+TEST(Voice, StopFadesOutThenSilences) {
+    Level music(20000);
+    standin::Voice voice;
+    standin::StartVoice(&voice, music.clip, true);
+    Render(&voice, 5);
+    standin::StopVoice(&voice);
+    EXPECT_EQ(Render(&voice, standin::fadeSamples + 3), Joined({Ramp(20000), {0, 0, 0}}));
+    EXPECT_FALSE(voice.playing);
+    standin::StopVoice(&voice); // stopping silence does nothing
+    standin::StartVoice(&voice, music.clip, true);
+    EXPECT_EQ(Render(&voice, 1), (std::vector<int16_t>{20000})) << "after silence: at once";
 }
 
 TEST(Voice, AnEmptySoundIsSilenceEvenLooped) {

@@ -2,11 +2,15 @@
 // lookup, replacing, looping, the default sound and the game's own three sounds.
 #include "platform/headless/host_headless.h"
 #include "platform/sound/sound.h"
+#include "platform/sound/sound_mixer.h"
 #include "platform/standin.h"
 #include "services/sounds.h"
 #include "wave_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace soundtest;
 
@@ -51,6 +55,30 @@ size_t Matching(const std::vector<int16_t>& heard, size_t from, const std::vecto
         ++i;
     }
     return i;
+}
+
+// Whether the samples from `from` on are the fade-out of a looped `sound` cut at sample `at` of
+// it: the sound going on, scaled down in a straight ramp over standin::fadeSamples.
+bool FadesOut(const std::vector<int16_t>& heard, size_t from, const std::vector<int16_t>& sound,
+              size_t at) {
+    const size_t fade = standin::fadeSamples;
+    for (size_t i = 0; i < fade; ++i) {
+        int expected =
+            sound[(at + i) % sound.size()] * static_cast<int>(fade - i) / static_cast<int>(fade);
+        if (from + i >= heard.size() || heard[from + i] != expected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<int16_t> DefaultBeep() {
+    const standin::SoundClip& beep = standin::DefaultSound();
+    std::vector<int16_t> samples;
+    for (size_t i = 0; i < beep.sampleCount; ++i) {
+        samples.push_back(static_cast<int16_t>(beep.samples[2 * i] | beep.samples[2 * i + 1] << 8));
+    }
+    return samples;
 }
 
 bool SilentBetween(const std::vector<int16_t>& heard, size_t from, size_t to) {
@@ -109,11 +137,14 @@ TEST_F(PlaySound, MusicFromItsStartThenTheJingleCutsIt) {
     ASSERT_EQ(heard.size(), 6 * samplesPerSecond);
 
     const size_t musicStart = samplesPerSecond, jingleStart = 5 * samplesPerSecond;
+    const size_t fade = standin::fadeSamples;
     EXPECT_TRUE(SilentBetween(heard, 0, musicStart));
-    EXPECT_EQ(Matching(heard, musicStart, music, true), jingleStart - musicStart)
+    EXPECT_GE(Matching(heard, musicStart, music, true), jingleStart - musicStart)
         << "the music loops without a gap until the jingle";
-    EXPECT_EQ(Matching(heard, jingleStart, jingle, false), jingle.size());
-    EXPECT_TRUE(SilentBetween(heard, jingleStart + jingle.size(), heard.size()))
+    EXPECT_TRUE(FadesOut(heard, jingleStart, music, jingleStart - musicStart))
+        << "the jingle fades the music out";
+    EXPECT_EQ(Matching(heard, jingleStart + fade, jingle, false), jingle.size());
+    EXPECT_TRUE(SilentBetween(heard, jingleStart + fade + jingle.size(), heard.size()))
         << "a jingle plays once";
 }
 
@@ -135,14 +166,18 @@ TEST_F(PlaySound, AMissingSoundPlaysTheDefaultBeepUnlessToldNotTo) {
     std::vector<int16_t> heard = Heard(1200);
 
     const size_t beep = 150 * samplesPerSecond / 1000;
+    const size_t fade = standin::fadeSamples;
     auto at = [](DWORD ms) { return ms * samplesPerSecond / 1000; };
+    EXPECT_TRUE(FadesOut(heard, at(100), music, at(100)));
+    EXPECT_TRUE(FadesOut(heard, at(500), music, at(500) - at(400)));
     for (DWORD ms : {100u, 500u}) {
-        EXPECT_EQ(Matching(heard, at(ms), music, true), 0u) << "music cut at " << ms;
-        EXPECT_FALSE(SilentBetween(heard, at(ms), at(ms) + beep)) << "beep at " << ms;
-        EXPECT_TRUE(SilentBetween(heard, at(ms) + beep, at(ms + 300))) << "beep not looped";
+        EXPECT_EQ(Matching(heard, at(ms) + fade, DefaultBeep(), false), beep) << "beep at " << ms;
+        EXPECT_TRUE(SilentBetween(heard, at(ms) + fade + beep, at(ms + 300))) << "beep not looped";
     }
-    EXPECT_EQ(Matching(heard, at(800), music, true), at(900) - at(800));
-    EXPECT_TRUE(SilentBetween(heard, at(900), heard.size())) << "SND_NODEFAULT: the music stops";
+    EXPECT_GE(Matching(heard, at(800), music, true), at(900) - at(800));
+    EXPECT_TRUE(FadesOut(heard, at(900), music, at(900) - at(800)));
+    EXPECT_TRUE(SilentBetween(heard, at(900) + fade, heard.size()))
+        << "SND_NODEFAULT: the music stops";
 }
 
 TEST_F(PlaySound, NullStopsTheSoundAndANameWithoutSndResourceIsNotLookedUp) {
@@ -155,8 +190,57 @@ TEST_F(PlaySound, NullStopsTheSoundAndANameWithoutSndResourceIsNotLookedUp) {
     EXPECT_EQ(PlaySoundA("music", nullptr, SND_ASYNC | SND_NODEFAULT), FALSE)
         << "a file name, and the stand-in reads no files";
     std::vector<int16_t> heard = Heard(500);
-    EXPECT_EQ(Matching(heard, 0, music, true), 200 * samplesPerSecond / 1000);
-    EXPECT_TRUE(SilentBetween(heard, 200 * samplesPerSecond / 1000, heard.size()));
+    const size_t stop = 200 * samplesPerSecond / 1000;
+    EXPECT_GE(Matching(heard, 0, music, true), stop);
+    EXPECT_TRUE(FadesOut(heard, stop, music, stop));
+    EXPECT_TRUE(SilentBetween(heard, stop + standin::fadeSamples, heard.size()));
+}
+
+// The game's own switch, a jingle replacing the music, made where cutting the music dead would
+// step the furthest beyond the music's own steps: with the fade no step there may exceed the
+// music's own step at the same sample by more than a bound.
+TEST_F(PlaySound, AJingleReplacesTheGamesMusicWithoutAStep) {
+    standin::ResourceData data;
+    standin::SoundClip clip;
+    ASSERT_TRUE(standin::FindResourceData("WAVE", MAKEINTRESOURCE(202), &data));
+    ASSERT_TRUE(standin::ParseWave(data.bytes, data.size, &clip));
+    auto music = [&](size_t i) {
+        return static_cast<int>(
+            static_cast<int16_t>(clip.samples[2 * i] | clip.samples[2 * i + 1] << 8));
+    };
+    auto musicStep = [&](size_t i) { return std::abs(music(i + 1) - music(i)); };
+    auto at = [](DWORD ms) { return ms * samplesPerSecond / 1000; };
+    const size_t from = 2, to = standin::fadeSamples + 2; // around the switch
+    const int bound = 500;
+
+    DWORD switchMs = 0;
+    int cutStep = 0; // how far a cut without a fade would step beyond the music's own
+    for (DWORD ms = 100; at(ms) + to + 1 < clip.sampleCount; ++ms) {
+        int ownSteps = 0;
+        for (size_t i = at(ms) - from; i < at(ms) + to; ++i) {
+            ownSteps = std::max(ownSteps, musicStep(i));
+        }
+        if (std::abs(music(at(ms) - 1)) - ownSteps > cutStep) {
+            switchMs = ms;
+            cutStep = std::abs(music(at(ms) - 1)) - ownSteps;
+        }
+    }
+    ASSERT_GT(cutStep, 10 * bound);
+
+    for (void (*jingle)() : {StartWinJingle, StartLoseJingle}) {
+        standin::ResetSound();
+        headless::Reset();
+        StartPlayMusic();
+        WaitUntil(switchMs);
+        jingle();
+        std::vector<int16_t> heard = Heard(switchMs + 20);
+        int beyond = 0;
+        for (size_t i = at(switchMs) - from; i < at(switchMs) + to; ++i) {
+            beyond = std::max(beyond, std::abs(heard[i + 1] - heard[i]) - musicStep(i));
+        }
+        EXPECT_LT(beyond, bound) << "switching at " << switchMs << " ms, where the music is at "
+                                 << music(at(switchMs) - 1);
+    }
 }
 
 TEST_F(PlaySound, TheHeardWaveCoversExactlyTheTimeAskedFor) {
