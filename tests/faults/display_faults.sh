@@ -96,15 +96,19 @@ end-screen-close)
     # nobody takes them, the pause runs out and the run ends with F1's status.
     start_display
     start_vod
-    play_then_win
+    start_play
+    # The screen is drawn after the key, and its 4 s pause runs from there: a run that ends
+    # sooner after the key was cut short by the close.
+    pressed=$(date +%s.%N)
+    xdotool key F1
     wait_for_win_screen
-    won_at=$SECONDS
     xdotool key alt+F4
     xdotool key Escape Left F2
     finish_vod 30
     expect_status "$VK_F1"
-    if ((SECONDS - won_at < 2)); then
-        fail "the run ended $((SECONDS - won_at)) s after the close, before the pause was over"
+    took=$(awk -v a="$pressed" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+    if awk -v t="$took" 'BEGIN { exit !(t < 4) }'; then
+        fail "the run ended $took s after F1, before the win screen's 4 s pause was over"
     fi
     ;;
 resize-burst)
