@@ -14,6 +14,7 @@
 #include "platform/headless/host_headless.h"
 
 #include "platform/headless/script_headless.h"
+#include "platform/headless/output_file.h"
 #include "platform/headless/png_file.h"
 #include "platform/host.h"
 
@@ -42,6 +43,7 @@ struct Shot {
 std::vector<Shot> shots;
 size_t nextShot = 0;
 std::string shotDirectory;
+bool shotFailed = false;
 
 struct TimedKey {
     uint64_t due;
@@ -192,6 +194,7 @@ void Reset() {
     shots.clear();
     nextShot = 0;
     shotDirectory.clear();
+    shotFailed = false;
     releases.clear();
     repeats.clear();
     limitSet = false;
@@ -231,8 +234,10 @@ void WriteDueShots() {
             continue;
         }
         std::string path = shotDirectory + "/" + shot.name + ".png";
-        if (!WriteSnapshot(path)) {
-            fprintf(stderr, "vod-headless: cannot write %s\n", path.c_str());
+        std::string error;
+        if (!WriteSnapshot(path, &error)) {
+            fprintf(stderr, "vod-headless: cannot write %s: %s\n", path.c_str(), error.c_str());
+            shotFailed = true;
         }
     }
 }
@@ -244,9 +249,19 @@ void SetTimeLimit(DWORD newLimitMs, void (*onLimit)()) {
     limitHandler = onLimit;
 }
 
-bool WriteSnapshot(const std::string& path) {
-    return png::WriteFile(path, standin::Framebuffer(), standin::framebufferWidth,
-                          standin::framebufferHeight);
+bool ShotFailed() {
+    return shotFailed;
+}
+
+bool WriteSnapshot(const std::string& path, std::string* error) {
+    std::vector<unsigned char> bytes =
+        png::Encode(standin::Framebuffer(), standin::framebufferWidth, standin::framebufferHeight);
+    std::string reason;
+    bool written = WriteFreshFile(path, bytes.data(), bytes.size(), &reason);
+    if (!written && error != nullptr) {
+        *error = reason;
+    }
+    return written;
 }
 
 } // namespace headless

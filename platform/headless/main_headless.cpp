@@ -1,7 +1,8 @@
 // Entry point of vod-headless: the whole game on the headless host, driven by a script, with
-// snapshots, the call trace, the sound log and a time limit.
+// snapshots, the call trace, the sound log, the heard sound and a time limit.
 #include "platform/headless/script_headless.h"
 #include "platform/headless/host_headless.h"
+#include "platform/headless/output_file.h"
 #include "platform/sound/sound.h"
 #include "platform/standin.h"
 
@@ -10,27 +11,53 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* usage = "usage: vod-headless [--script FILE] [--out DIR] [--trace] "
-                              "[--start-tick N] [--max-ms N]";
+                              "[--audio] [--start-tick N] [--max-ms N] [--help]";
+constexpr const char* help =
+    "Runs the game on a virtual clock with scripted keys, no window and no sound card.\n"
+    "\n"
+    "  --script FILE    timed input, one \"MS VERB [ARGS]\" a line (see the README)\n"
+    "  --out DIR        writes sounds.log and the script's shots into DIR, creating it\n"
+    "  --trace          also writes DIR/trace.log, every call into the platform\n"
+    "  --audio          also writes DIR/heard.wav, what would have been heard\n"
+    "  --start-tick N   the tick count at start (seeds the game's random choices)\n"
+    "  --max-ms N       stops the run at N virtual ms (default 3600000, one hour; 0: never)\n"
+    "  --help           prints this and exits\n"
+    "\n"
+    "Exit status: the game's own; 2 for a bad command line, script or --out; 124 when\n"
+    "stopped by the time limit; 125 when an output file could not be written completely\n"
+    "(it is named on stderr and removed).\n";
 constexpr int usageStatus = 2;
 constexpr int timeLimitStatus = 124;
+constexpr int outputFailedStatus = 125;
+// A natural game (title, play until the bricks are gone or the score is lost, the end screen)
+// lasts minutes; an hour covers the longest with a wide margin, while a run that nothing ends
+// (no script, or one that stops on the title) stops after some seconds of CPU, and a heard
+// sound that long (160 MB) still fits in a WAVE file.
+constexpr DWORD defaultMaxMs = 3600000;
 
 struct Options {
     std::optional<std::string> script;
     std::optional<std::string> out;
     bool trace = false;
+    bool audio = false;
+    bool help = false;
     std::optional<DWORD> startTick;
     std::optional<DWORD> maxMs;
 };
 
 // What the run holds open; FinishRun closes it on every way out.
 std::string outDirectory;
-FILE* soundLog = nullptr;
-FILE* traceLog = nullptr;
+bool audio = false;
+headless::OutputStream soundLog;
+headless::OutputStream traceLog;
 DWORD maxMs = 0;
+bool maxMsGiven = false;
 
 bool ParseCount(const char* text, DWORD* value) {
     if (*text < '0' || *text > '9') {
@@ -50,11 +77,16 @@ bool ParseCount(const char* text, DWORD* value) {
 std::string ParseArguments(int argc, char** argv, Options* options) {
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
-        if (option == "--trace") {
-            if (options->trace) {
-                return "--trace given twice";
+        if (option == "--help" || option == "-h") {
+            options->help = true;
+            continue;
+        }
+        if (option == "--trace" || option == "--audio") {
+            bool& slot = option == "--trace" ? options->trace : options->audio;
+            if (slot) {
+                return option + " given twice";
             }
-            options->trace = true;
+            slot = true;
             continue;
         }
         bool takesText = option == "--script" || option == "--out";
@@ -93,6 +125,15 @@ std::string ParseArguments(int argc, char** argv, Options* options) {
     if (options->trace && !options->out) {
         return "--trace needs --out";
     }
+    if (options->audio && !options->out) {
+        return "--audio needs --out";
+    }
+    // Refused before the run rather than lost after it: a WAVE file's sizes are 32-bit.
+    DWORD limit = options->maxMs.value_or(defaultMaxMs);
+    if (options->audio && (limit == 0 || limit > headless::maxHeardMs)) {
+        return "--audio needs a time limit of at most " + std::to_string(headless::maxHeardMs) +
+               " ms (--max-ms), the most sound one WAVE file holds";
+    }
     return "";
 }
 
@@ -104,51 +145,103 @@ bool ReadScript(const std::string& path, std::string* text, std::string* error) 
         *error = strerror(errno);
         return false;
     }
+    struct stat status {};
+    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        fclose(file);
+        *error = "it is a directory";
+        return false;
+    }
     text->resize(headless::maxScriptBytes + 1);
     size_t got = fread(text->data(), 1, text->size(), file);
+    int reason = errno;
     bool failed = ferror(file) != 0;
     fclose(file);
     if (failed) {
-        *error = "read error";
+        *error = strerror(reason);
         return false;
     }
     text->resize(got);
     return true;
 }
 
-FILE* OpenLog(const char* name, std::string* error) {
-    std::string path = outDirectory + "/" + name;
-    FILE* file = fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        *error = "cannot write " + path + ": " + strerror(errno);
+// Makes the directory that --out names, or checks the one it names; false with one line of
+// what is wrong.
+bool PrepareOutDirectory(const std::string& path, std::string* problem) {
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    fs::file_status link = fs::symlink_status(path, failure);
+    if (fs::is_symlink(link) && !fs::exists(fs::status(path, failure))) {
+        *problem = path + " is a symbolic link to " + fs::read_symlink(path, failure).string() +
+                   ", which does not exist";
+        return false;
     }
-    return file;
+    if (fs::exists(fs::status(path, failure))) {
+        if (!fs::is_directory(fs::status(path, failure))) {
+            *problem = path + " exists and is not a directory";
+            return false;
+        }
+        return true;
+    }
+    fs::create_directories(path, failure);
+    if (failure) {
+        *problem = "cannot create " + path + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
+
+bool OpenLog(const char* name, headless::OutputStream* log) {
+    std::string path = outDirectory + "/" + name;
+    std::string error;
+    if (!headless::OpenOutputStream(path, log, &error)) {
+        fprintf(stderr, "vod-headless: cannot write %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Closes one log; false, with its line on stderr and the file removed, if it is incomplete.
+bool CloseLog(headless::OutputStream* log) {
+    std::string error;
+    if (headless::CloseOutputStream(log, &error)) {
+        return true;
+    }
+    fprintf(stderr, "vod-headless: cannot write %s: %s\n", log->path.c_str(), error.c_str());
+    return false;
 }
 
 // Every way out of a run: the shots due by now, what was heard, and the logs complete on disk.
-void FinishRun() {
+// True if every output file was written completely.
+bool FinishRun() {
     headless::WriteDueShots();
-    if (!outDirectory.empty()) {
-        // Until the sound service can mix, there is simply no heard.wav.
-        standin::WriteHeardSound(outDirectory + "/heard.wav", HostNow());
+    bool complete = !headless::ShotFailed();
+    if (audio) {
+        std::string path = outDirectory + "/heard.wav";
+        std::string error;
+        if (!headless::WriteHeardSound(path, HostNow(), &error)) {
+            fprintf(stderr, "vod-headless: cannot write %s: %s\n", path.c_str(), error.c_str());
+            complete = false;
+        }
     }
     standin::SetSoundLog(nullptr);
-    if (soundLog != nullptr) {
-        fclose(soundLog);
-        soundLog = nullptr;
-    }
+    complete = CloseLog(&soundLog) && complete;
     standin::traceFile = nullptr;
-    if (traceLog != nullptr) {
-        fclose(traceLog);
-        traceLog = nullptr;
-    }
+    complete = CloseLog(&traceLog) && complete;
+    return complete;
 }
 
 void StopAtTimeLimit() {
-    FinishRun();
-    fprintf(stderr, "vod-headless: stopped by --max-ms at %u ms\n", maxMs);
+    bool complete = FinishRun();
+    if (maxMsGiven) {
+        fprintf(stderr, "vod-headless: stopped by --max-ms at %u ms\n", maxMs);
+    } else {
+        fprintf(stderr,
+                "vod-headless: stopped by the default time limit at %u ms (--max-ms N "
+                "to change it, 0 for none)\n",
+                maxMs);
+    }
     fflush(nullptr);
-    std::_Exit(timeLimitStatus);
+    std::_Exit(complete ? timeLimitStatus : outputFailedStatus);
 }
 
 } // namespace
@@ -159,6 +252,10 @@ int main(int argc, char** argv) {
     if (!problem.empty()) {
         fprintf(stderr, "vod-headless: %s; %s\n", problem.c_str(), usage);
         return usageStatus;
+    }
+    if (options.help) {
+        printf("%s\n\n%s", usage, help);
+        return 0;
     }
     // The tick at start seeds the game's random generator, and so picks the ball's column.
     headless::SetTick(options.startTick.value_or(0));
@@ -176,37 +273,35 @@ int main(int argc, char** argv) {
         }
     }
     if (options.out) {
-        std::error_code failure;
-        std::filesystem::create_directories(*options.out, failure);
-        if (failure) {
-            fprintf(stderr, "vod-headless: cannot create %s: %s\n", options.out->c_str(),
-                    failure.message().c_str());
+        if (!PrepareOutDirectory(*options.out, &problem)) {
+            fprintf(stderr, "vod-headless: --out: %s\n", problem.c_str());
             return usageStatus;
         }
         outDirectory = *options.out;
-        std::string error;
-        soundLog = OpenLog("sounds.log", &error);
-        if (soundLog != nullptr && options.trace) {
-            traceLog = OpenLog("trace.log", &error);
+        // A log that cannot even be created is refused before the game starts.
+        if (!OpenLog("sounds.log", &soundLog) ||
+            (options.trace && !OpenLog("trace.log", &traceLog))) {
+            if (soundLog.file != nullptr) {
+                std::string error;
+                CloseOutputStream(&soundLog, &error);
+                unlink(soundLog.path.c_str());
+            }
+            return outputFailedStatus;
         }
-        if (soundLog == nullptr || (options.trace && traceLog == nullptr)) {
-            fprintf(stderr, "vod-headless: %s\n", error.c_str());
-            FinishRun();
-            return usageStatus;
-        }
-        standin::SetSoundLog(soundLog);
-        if (traceLog != nullptr) {
+        standin::SetSoundLog(soundLog.file);
+        if (traceLog.file != nullptr) {
             // A whole game writes hundreds of thousands of lines: buffer them in large blocks.
-            setvbuf(traceLog, nullptr, _IOFBF, 1 << 20);
-            standin::traceFile = traceLog;
+            setvbuf(traceLog.file, nullptr, _IOFBF, 1 << 20);
+            standin::traceFile = traceLog.file;
         }
         headless::SetShotDirectory(outDirectory);
+        audio = options.audio;
     }
-    if (options.maxMs) {
-        maxMs = *options.maxMs;
+    maxMsGiven = options.maxMs.has_value();
+    maxMs = options.maxMs.value_or(defaultMaxMs);
+    if (maxMs != 0) {
         headless::SetTimeLimit(maxMs, StopAtTimeLimit);
     }
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), 1);
-    FinishRun();
-    return status;
+    return FinishRun() ? status : outputFailedStatus;
 }

@@ -236,16 +236,6 @@ std::vector<unsigned char> Encode(const uint32_t* pixels, int width, int height)
     return out;
 }
 
-bool WriteFile(const std::string& path, const uint32_t* pixels, int width, int height) {
-    std::vector<unsigned char> bytes = Encode(pixels, width, height);
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && written;
-}
-
 bool Decode(const unsigned char* bytes, size_t size, Image* image, std::string* error) {
     *image = Image{};
     if (size < sizeof signature || std::memcmp(bytes, signature, sizeof signature) != 0) {

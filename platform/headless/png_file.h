@@ -18,7 +18,6 @@ struct Image {
 // Called by headless::WriteSnapshot: an 8-bit RGB PNG of width x height pixels (pitch = width).
 // The bytes depend on the pixels only (no time stamp), so equal pictures give equal files.
 std::vector<unsigned char> Encode(const uint32_t* pixels, int width, int height);
-bool WriteFile(const std::string& path, const uint32_t* pixels, int width, int height);
 
 // Called by tests to read snapshots and reference images. Takes non-interlaced PNGs of any
 // colour type and bit depth (alpha is dropped, 16-bit channels keep their high byte). On a

@@ -254,6 +254,13 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>* events, std::s
             1 + static_cast<int>(std::count(text.begin(), text.begin() + maxScriptBytes, '\n'));
         return fail(line, "the script is larger than 1 MiB");
     }
+    // Editors on Windows often save UTF-8 with a byte-order mark: it is no part of the first
+    // line. UTF-16 cannot be read as text here, so it is named rather than shown as bad bytes.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    } else if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        return fail(1, "UTF-16 byte-order mark (save the script as UTF-8 or ASCII)");
+    }
     uint32_t previousMs = 0;
     int lineNumber = 0;
     size_t start = 0;

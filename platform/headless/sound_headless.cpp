@@ -1,6 +1,7 @@
 // The headless host's audio output: records each sound started or stopped against the virtual
 // clock, and mixes the recording into the WAVE of what would have been heard.
 #include "platform/headless/host_headless.h"
+#include "platform/headless/output_file.h"
 #include "platform/sound/sound.h"
 #include "platform/host.h"
 #include "platform/sound/sound_mixer.h"
@@ -35,7 +36,7 @@ void PutLe32(unsigned char* p, uint32_t value) {
 }
 
 // Renders count samples of the voice and appends them to file.
-bool WriteSamples(FILE* file, standin::Voice* voice, uint64_t count) {
+void WriteSamples(FILE* file, standin::Voice* voice, uint64_t count) {
     std::array<int16_t, 4096> samples;
     std::array<unsigned char, 2 * samples.size()> bytes;
     while (count > 0) {
@@ -44,12 +45,9 @@ bool WriteSamples(FILE* file, standin::Voice* voice, uint64_t count) {
         for (size_t i = 0; i < run; ++i) {
             PutLe16(&bytes[2 * i], static_cast<uint16_t>(samples[i]));
         }
-        if (fwrite(bytes.data(), 1, 2 * run, file) != 2 * run) {
-            return false;
-        }
+        fwrite(bytes.data(), 1, 2 * run, file);
         count -= run;
     }
-    return true;
 }
 
 } // namespace
@@ -66,20 +64,23 @@ void HostResetSound() {
     heardCalls.clear();
 }
 
-namespace standin {
+namespace headless {
 
-void CloseSoundOutput() {}
-
-bool WriteHeardSound(const std::string& path, DWORD endMs) {
+bool WriteHeardSound(const std::string& path, DWORD endMs, std::string* error) {
+    using standin::soundRate;
+    static_assert(2 * (uint64_t{maxHeardMs} * soundRate / 1000) <= 0xFFFFFFFFull - 36,
+                  "maxHeardMs must fit in a WAVE file");
+    if (endMs > maxHeardMs) {
+        *error = "a WAVE file holds at most " + std::to_string(maxHeardMs) + " ms";
+        return false;
+    }
     const uint64_t total = SampleAtMs(endMs);
     const uint64_t dataBytes = 2 * total;
-    if (dataBytes > 0xFFFFFFFFull - 36) {
+    OutputStream stream;
+    if (!OpenOutputStream(path, &stream, error)) {
         return false;
     }
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
+    FILE* file = stream.file;
 
     // The canonical 44-byte header: RIFF, a 16-byte PCM format chunk, then the data chunk.
     std::array<unsigned char, 44> header{};
@@ -95,19 +96,20 @@ bool WriteHeardSound(const std::string& path, DWORD endMs) {
     PutLe16(&header[34], 16);
     std::copy_n("data", 4, header.begin() + 36);
     PutLe32(&header[40], static_cast<uint32_t>(dataBytes));
-    bool written = fwrite(header.data(), 1, header.size(), file) == header.size();
+    fwrite(header.data(), 1, header.size(), file);
 
     // Replays the calls in the order they were made. A call stamped earlier than the one before
-    // it (a test that set the clock back) takes effect where the replay already is.
-    Voice voice;
+    // it (a test that set the clock back) takes effect where the replay already is. A failed
+    // write is kept by the stream and reported when it is closed.
+    standin::Voice voice;
     uint64_t position = 0;
     for (const HeardCall& call : heardCalls) {
         uint64_t at = SampleAtMs(call.ms);
-        if (!written || at >= total) {
+        if (stream.firstError != 0 || at >= total) {
             break;
         }
         if (at > position) {
-            written = WriteSamples(file, &voice, at - position);
+            WriteSamples(file, &voice, at - position);
             position = at;
         }
         if (call.starts) {
@@ -116,13 +118,21 @@ bool WriteHeardSound(const std::string& path, DWORD endMs) {
             StopVoice(&voice);
         }
     }
-    if (written) {
-        written = WriteSamples(file, &voice, total - position);
+    if (stream.firstError == 0) {
+        WriteSamples(file, &voice, total - position);
     }
-    if (fclose(file) != 0) {
-        written = false;
-    }
-    return written;
+    return CloseOutputStream(&stream, error);
+}
+
+} // namespace headless
+
+namespace standin {
+
+void CloseSoundOutput() {}
+
+bool WriteHeardSound(const std::string& path, DWORD endMs) {
+    std::string error;
+    return headless::WriteHeardSound(path, endMs, &error);
 }
 
 } // namespace standin

@@ -2,8 +2,9 @@
 // the same loop shape (one message, then a 15 ms busy-wait frame), a timer, an end screen that
 // sleeps, and an exit status taken from the last message.
 //
-// Each frame paints the whole field in a colour that encodes the frame's start tick (low 24
-// bits), so a snapshot tells which frame it shows. SPACE shows the "end screen": the field in
+// Each frame paints the field's top row in a colour that encodes the frame's start tick (low 24
+// bits), so a snapshot tells which frame it shows; only that row, so that a run to the default
+// time limit of an hour stays quick. SPACE shows the "end screen": the field in
 // 0xABCDEF for a 1000 ms Sleep, then the run ends with status 7. After the loop the game busy-
 // waits 10 ms more without looking at its queue, as the game's clean-up may.
 #include "platform/host.h"
@@ -16,7 +17,7 @@ MSG lastMessage;
 
 void Fill(uint32_t colour) {
     uint32_t* pixels = standin::Framebuffer();
-    std::fill(pixels, pixels + standin::framebufferWidth * standin::framebufferHeight, colour);
+    std::fill(pixels, pixels + standin::framebufferWidth, colour);
 }
 
 LRESULT CALLBACK FakeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

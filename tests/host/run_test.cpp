@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 struct Outcome {
     int status = -1;
     std::string stderrText;
+    std::string stdoutText;
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -54,11 +57,14 @@ class RunTest : public ::testing::Test {
         }
         argv.push_back(nullptr);
         fs::path errors = directory / "stderr.txt";
+        fs::path output = directory / "stdout.txt";
         fs::path cwd = directory / "cwd";
         pid_t child = fork();
         if (child == 0) {
             int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || dup2(fd, 2) < 0 || chdir(cwd.c_str()) != 0) {
+            int outFd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0 || outFd < 0 || dup2(outFd, 1) < 0 ||
+                chdir(cwd.c_str()) != 0) {
                 _exit(99);
             }
             execv(argv[0], argv.data());
@@ -69,6 +75,7 @@ class RunTest : public ::testing::Test {
         waitpid(child, &waitStatus, 0);
         run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1000 + WTERMSIG(waitStatus);
         run.stderrText = ReadAll(errors);
+        run.stdoutText = ReadAll(output);
         return run;
     }
 
@@ -190,10 +197,18 @@ TEST_F(RunTest, BadArgumentsGiveOneUsageLineAndStatus2) {
         {"--start-tick", " 5"},
         {"--trace"},
         {"--out", "x", "--trace", "--trace"},
+        {"--audio"},
+        {"--out", "x", "--audio", "--audio"},
+        // A WAVE file cannot hold more: refused before the run, not lost after it.
+        {"--out", "x", "--audio", "--max-ms", "0"},
+        {"--out", "x", "--audio", "--max-ms", "97391548"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         Outcome run = Start(arguments);
-        std::string shown = arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : "");
+        std::string shown;
+        for (const std::string& argument : arguments) {
+            shown += argument + " ";
+        }
         EXPECT_EQ(run.status, 2) << shown;
         EXPECT_EQ(CountLines(run.stderrText), 1) << shown << ": " << run.stderrText;
         EXPECT_EQ(run.stderrText.rfind("vod-headless: ", 0), 0u) << run.stderrText;
@@ -218,6 +233,199 @@ TEST_F(RunTest, BadScriptsGiveOneLineAndStatus2) {
     run = Start({"--script", "/dev/zero"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.stderrText, "vod-headless: /dev/zero: line 1: the script is larger than 1 MiB\n");
+}
+
+TEST_F(RunTest, HelpAndProblemsWithTheFilesGiven) {
+    Outcome run = Start({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.stdoutText.rfind("usage: vod-headless", 0), 0u) << run.stdoutText;
+    EXPECT_NE(run.stdoutText.find("125"), std::string::npos) << "the statuses are listed";
+    EXPECT_EQ(run.stderrText, "");
+
+    fs::path script = WriteScript("\xEF\xBB\xBF"
+                                  "100 tap ESCAPE\n"); // as Windows editors save
+    run = Start({"--script", script.string()});
+    EXPECT_EQ(run.status, 27) << run.stderrText;
+    EXPECT_EQ(run.stderrText, "");
+
+    fs::path dangling = directory / "dangling";
+    fs::create_symlink(directory / "nowhere", dangling);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--out", dangling.string()},
+         "--out: " + dangling.string() + " is a symbolic link to " +
+             (directory / "nowhere").string() + ", which does not exist"},
+        {{"--out", script.string()},
+         "--out: " + script.string() + " exists and is not a directory"},
+        {{"--script", directory.string()},
+         "cannot read " + directory.string() + ": it is a directory"},
+    };
+    for (const Case& one : cases) {
+        run = Start(one.arguments);
+        EXPECT_EQ(run.status, 2) << one.message;
+        EXPECT_EQ(run.stderrText, "vod-headless: " + one.message + "\n");
+    }
+    EXPECT_FALSE(fs::exists(directory / "nowhere"));
+}
+
+TEST_F(RunTest, ADefaultTimeLimitEndsEveryRunAndZeroLiftsIt) {
+    Outcome run = Start({}); // the fake game's title would wait for ever
+    EXPECT_EQ(run.status, 124);
+    EXPECT_EQ(run.stderrText, "vod-headless: stopped by the default time limit at 3600000 ms "
+                              "(--max-ms N to change it, 0 for none)\n");
+
+    run = Start({"--script", WriteScript("3600100 close\n").string(), "--max-ms", "0"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.stderrText, "");
+}
+
+TEST_F(RunTest, HeardSoundOnlyWithAudioAndForTheWholeRun) {
+    fs::path script = WriteScript("1000 close\n");
+    Outcome run = Start({"--script", script.string(), "--out", Out()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(fs::exists(directory / "out" / "sounds.log"));
+    EXPECT_FALSE(fs::exists(directory / "out" / "heard.wav"));
+
+    run = Start({"--script", script.string(), "--out", Out(), "--audio"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.stderrText, "");
+    std::string wave = ReadAll(directory / "out" / "heard.wav");
+    ASSERT_GE(wave.size(), 44u);
+    auto byte = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(wave[at]));
+    };
+    uint32_t dataBytes = byte(40) | byte(41) << 8 | byte(42) << 16 | byte(43) << 24;
+    EXPECT_EQ(dataBytes, wave.size() - 44);
+    // 16-bit samples at 22,050 a second up to the run's end, a little after the close.
+    EXPECT_GE(dataBytes, 2u * 22050 * 1000 / 1000);
+    EXPECT_LE(dataBytes, 2u * 22050 * 1100 / 1000);
+}
+
+// Whatever stands where an output file goes, a planted link's target keeps its bytes.
+TEST_F(RunTest, OutputFilesAreCreatedFreshWithoutFollowingLinks) {
+    enum Planted { Symlink, DanglingSymlink, HardLink, OldFile };
+    struct Case {
+        const char* name;
+        Planted planted;
+    };
+    const Case cases[] = {
+        {"sounds.log", Symlink},
+        {"trace.log", Symlink},
+        {"heard.wav", Symlink},
+        {"shot.png", Symlink},
+        {"trace.log", DanglingSymlink},
+        {"heard.wav", HardLink}, // its other name keeps the old bytes
+        {"sounds.log", OldFile}, // a previous run's output is replaced
+    };
+    fs::path script = WriteScript("100 shot shot\n200 tap ESCAPE\n");
+    fs::path precious = directory / "precious";
+    fs::path out = directory / "out";
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name + std::string(one.planted == Symlink ? " symlink" : " other"));
+        fs::remove_all(out);
+        fs::remove(precious);
+        fs::create_directory(out);
+        fs::path planted = out / one.name;
+        if (one.planted != DanglingSymlink) {
+            std::ofstream(precious) << "precious\n";
+        }
+        if (one.planted == Symlink || one.planted == DanglingSymlink) {
+            fs::create_symlink(precious, planted);
+        } else if (one.planted == HardLink) {
+            fs::create_hard_link(precious, planted);
+        } else {
+            fs::copy_file(precious, planted);
+        }
+        Outcome run =
+            Start({"--script", script.string(), "--out", out.string(), "--trace", "--audio"});
+        if (one.planted == Symlink || one.planted == DanglingSymlink) {
+            EXPECT_EQ(run.status, 125);
+            EXPECT_EQ(run.stderrText, "vod-headless: cannot write " + planted.string() +
+                                          ": it is a symbolic link, which is not followed\n");
+            EXPECT_TRUE(fs::is_symlink(planted));
+        } else {
+            EXPECT_EQ(run.status, 27);
+            EXPECT_EQ(run.stderrText, "");
+            EXPECT_FALSE(fs::is_symlink(planted));
+            EXPECT_NE(ReadAll(planted), "precious\n");
+        }
+        if (one.planted == DanglingSymlink) {
+            EXPECT_FALSE(fs::exists(precious));
+        } else {
+            EXPECT_EQ(ReadAll(precious), "precious\n");
+        }
+    }
+}
+
+// A full disk: each file that could not be written whole is named with the reason and removed,
+// the rest are whole, the game runs to its end, and the status is vod-headless's own.
+TEST_F(RunTest, OutputThatCannotBeWrittenWholeIsNamedAndRemoved) {
+    fs::path disk = directory / "disk";
+    fs::create_directory(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << strerror(errno);
+    }
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+
+    // Four seconds write about 130 KB of trace and 180 KB of heard sound: neither fits in
+    // 64 KiB, while the shots (3 KB each) and the sound log do. A disk already full takes
+    // nothing at all.
+    struct Case {
+        bool fullFromTheStart;
+        std::vector<std::string> lost; // in the order they are found out
+    };
+    const Case cases[] = {
+        {false, {"heard.wav", "trace.log"}},
+        {true, {"a.png", "b.png", "heard.wav", "sounds.log", "trace.log"}},
+    };
+    fs::path script = WriteScript("500 shot a\n1000 shot b\n4000 tap ESCAPE\n");
+    fs::path out = disk / "out";
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.fullFromTheStart ? "full from the start" : "filled by the run");
+        fs::remove_all(out);
+        fs::remove(disk / "filler");
+        fs::create_directory(out);
+        if (one.fullFromTheStart) {
+            std::ofstream filler(disk / "filler", std::ios::binary);
+            std::string block(4096, 'x');
+            while (filler.write(block.data(), block.size()) && filler.flush()) {
+            }
+        }
+        Outcome run =
+            Start({"--script", script.string(), "--out", out.string(), "--trace", "--audio"});
+        EXPECT_EQ(run.status, 125);
+        std::string expected;
+        for (const std::string& name : one.lost) {
+            expected += "vod-headless: cannot write " + (out / name).string() +
+                        ": No space left on device\n";
+        }
+        EXPECT_EQ(run.stderrText, expected);
+        std::set<std::string> left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+            left.insert(entry.path().filename().string());
+        }
+        std::set<std::string> whole = {"a.png", "b.png", "sounds.log"};
+        for (const std::string& name : one.lost) {
+            whole.erase(name);
+        }
+        EXPECT_EQ(left, whole);
+        if (whole.contains("sounds.log")) {
+            EXPECT_EQ(ReadAll(out / "sounds.log"), "0 fake 0x3\n");
+        }
+        for (const char* shot : {"a.png", "b.png"}) {
+            png::Image image;
+            std::string error;
+            if (whole.contains(shot)) {
+                EXPECT_TRUE(png::ReadFile((out / shot).string(), &image, &error)) << error;
+            }
+        }
+    }
 }
 
 } // namespace

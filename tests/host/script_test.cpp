@@ -46,6 +46,15 @@ TEST(ScriptParseTest, ReadsEveryVerbWithCommentsBlankLinesAndLineEnds) {
     EXPECT_TRUE(headless::ParseScript("", &events, &error));
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(headless::ParseScript("# 注释 in UTF-8\n", &events, &error)) << error;
+
+    // A UTF-8 byte-order mark, as Windows editors write one, is no part of the first line.
+    ASSERT_TRUE(headless::ParseScript("\xEF\xBB\xBF"
+                                      "5 close\n",
+                                      &events, &error))
+        << error;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].ms, 5u);
+    EXPECT_EQ(events[0].line, 1);
 }
 
 TEST(ScriptParseTest, KeyNamesMapToVirtualKeys) {
@@ -114,6 +123,18 @@ TEST(ScriptParseTest, MalformedScriptsGiveOneLineNamingTheLine) {
         {"0 jump" + std::string(100, 'p'),
          "line 1: unknown verb \"jump" + std::string(36, 'p') + "...\""},
         {"0 \xe6\xb3\xa8", "line 1: unknown verb \"???\""},
+        // A byte-order mark counts only at the very start; UTF-16 is named, not misread.
+        {"0 close\n\xEF\xBB\xBF"
+         "5 close",
+         "line 2: bad time \"???5\" (milliseconds expected)"},
+        {std::string("\xFF\xFE"
+                     "0\0 \0",
+                     6),
+         "line 1: UTF-16 byte-order mark (save the script as UTF-8 or ASCII)"},
+        {std::string("\xFE\xFF\0"
+                     "0\0 ",
+                     6),
+         "line 1: UTF-16 byte-order mark (save the script as UTF-8 or ASCII)"},
     };
     for (const BadScript& bad : cases) {
         std::vector<ScriptEvent> events;
