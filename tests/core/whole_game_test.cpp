@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // What the child's player keeps between polls; each game starts from a fresh process.
@@ -184,6 +188,91 @@ TEST(WholeGame, GivingUpLosesTheGame) {
                   5 * result.finalGame.destroyedCount - 50 * result.counts[0]);
         EXPECT_LT(result.finalGame.destroyedCount, 24);
     }
+}
+
+// A player whose key script is short enough to write down: once per fall, when the ball has
+// passed the bricks, it works out where the ball will land and holds one arrow for as many
+// frames as the paddle needs to meet it with the next zone of aims. The scripted games of
+// tests/shell/scenario_test.cpp were found with it: run this with
+// --gtest_also_run_disabled_tests and VOD_HOLDS_TICK=N (the start tick) to print each hold as
+// {ms, key, frames}, and the game's end.
+struct Holds {
+    int falls = 0;
+    bool planned = false;
+    long holdStart = -1; // the poll at which the arrow held went down, or -1
+    long holdEnds = -1;  // the poll at which it goes up
+    bool holdingLeft = false;
+    std::string printed = "";
+
+    void EndHold(long ms) {
+        printed += "    {" + std::to_string(holdStart) + ", " +
+                   (holdingLeft ? "\"LEFT\"" : "\"RIGHT\"") + ", " +
+                   std::to_string((ms - holdStart) / 15) + "},\n";
+        holdStart = -1;
+    }
+
+    void operator()(const gamerun::Poll& poll) {
+        long now = static_cast<long>(poll.ms);
+        if (holdStart >= 0 && now == holdEnds) {
+            HoldKeys(false, false);
+            EndHold(now);
+        }
+        if (game.ballDy < 0) {
+            planned = false;
+            return;
+        }
+        if (planned || game.ballY < 290) {
+            return;
+        }
+        planned = true;
+        // The ball's fall to the floor: nothing but the walls is in its way.
+        int x = game.ballX;
+        int dx = game.ballDx;
+        for (int y = game.ballY; y + ballRadius < floorContactY; y += game.ballDy) {
+            x += dx;
+            if (x + ballRadius >= rightWallX || x - ballRadius <= 0) {
+                dx = -dx;
+            }
+        }
+        const int aims[] = {40, 20, 60, 5, 75, 30, 50};
+        int wanted = std::clamp(x - aims[falls++ % 7], 2, 710);
+        int frames = std::abs(wanted - game.paddleLeft) / 2;
+        if (frames == 0) {
+            return;
+        }
+        // A hold still running ends where the new one starts.
+        if (holdStart >= 0) {
+            EndHold(now);
+        }
+        holdingLeft = wanted < game.paddleLeft;
+        HoldKeys(holdingLeft, !holdingLeft);
+        holdStart = now;
+        holdEnds = now + 15 * frames;
+    }
+};
+
+TEST(WholeGame, DISABLED_PrintsTheHoldsOfAScriptablePlayer) {
+    const char* tick = getenv("VOD_HOLDS_TICK");
+    gamerun::Game played;
+    played.startTick = tick != nullptr ? static_cast<DWORD>(atol(tick)) : 0;
+    played.maxMs = 1'200'000;
+    played.onPoll = [holds = Holds{}](const gamerun::Poll& poll) mutable {
+        if (poll.inPlay) {
+            holds(poll);
+            fputs(holds.printed.c_str(), stdout);
+            fflush(stdout);
+            holds.printed.clear();
+        }
+        return std::string();
+    };
+    played.atEnd = [] {
+        printf("end: score %d, %d bricks, %d s\n", game.score, game.destroyedCount,
+               game.gameSeconds);
+        fflush(stdout);
+        return std::string();
+    };
+    gamerun::Result result = gamerun::Play(played);
+    EXPECT_EQ(result.failure, "");
 }
 
 } // namespace
