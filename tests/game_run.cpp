@@ -2,6 +2,7 @@
 #include "game_run.h"
 
 #include "platform/headless/host_headless.h"
+#include "platform/host.h"
 #include "platform/standin.h"
 #include "platform/test_hooks.h"
 
@@ -114,6 +115,15 @@ ssize_t WriteTrace(void*, const char* bytes, size_t size) {
 }
 
 } // namespace
+
+void HoldArrows(bool left, bool right) {
+    if (left != standin::KeyHeld(VK_LEFT)) {
+        left ? standin::KeyDown(VK_LEFT, false) : standin::KeyUp(VK_LEFT);
+    }
+    if (right != standin::KeyHeld(VK_RIGHT)) {
+        right ? standin::KeyDown(VK_RIGHT, false) : standin::KeyUp(VK_RIGHT);
+    }
+}
 
 Result Play(const Game& gameToPlay) {
     Result result;

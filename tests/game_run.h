@@ -47,6 +47,9 @@ struct Result {
 // Called by onPoll and atEnd: figures to hand back to the test in Result::counts.
 extern std::array<long, 4> counts;
 
+// Called by the players in onPoll: holds or releases the arrow keys as a host reports them.
+void HoldArrows(bool left, bool right);
+
 // Plays one game in a child process and waits for it.
 Result Play(const Game& game);
 

@@ -20,25 +20,16 @@ struct Tally {
     long frames = 0;
 } tally;
 
-void HoldKeys(bool left, bool right) {
-    if (left != standin::KeyHeld(VK_LEFT)) {
-        left ? standin::KeyDown(VK_LEFT, false) : standin::KeyUp(VK_LEFT);
-    }
-    if (right != standin::KeyHeld(VK_RIGHT)) {
-        right ? standin::KeyDown(VK_RIGHT, false) : standin::KeyUp(VK_RIGHT);
-    }
-}
-
 // Steers the paddle so the ball lands at the given offset from its left edge.
 void SteerToward(int aim) {
     int wanted = game.ballX - aim;
-    HoldKeys(game.paddleLeft > wanted + 1, game.paddleLeft < wanted - 1);
+    gamerun::HoldArrows(game.paddleLeft > wanted + 1, game.paddleLeft < wanted - 1);
 }
 
 // Keeps the paddle's centre away from the ball.
 void RunAway() {
     int centre = game.paddleLeft + game.paddleWidth / 2;
-    HoldKeys(centre < game.ballX, centre >= game.ballX);
+    gamerun::HoldArrows(centre < game.ballX, centre >= game.ballX);
 }
 
 // A brick knocked out in the last frame is black on screen by its end, but for what of the ball
@@ -214,7 +205,7 @@ struct Holds {
     void operator()(const gamerun::Poll& poll) {
         long now = static_cast<long>(poll.ms);
         if (holdStart >= 0 && now == holdEnds) {
-            HoldKeys(false, false);
+            gamerun::HoldArrows(false, false);
             EndHold(now);
         }
         if (game.ballDy < 0) {
@@ -245,7 +236,7 @@ struct Holds {
             EndHold(now);
         }
         holdingLeft = wanted < game.paddleLeft;
-        HoldKeys(holdingLeft, !holdingLeft);
+        gamerun::HoldArrows(holdingLeft, !holdingLeft);
         holdStart = now;
         holdEnds = now + 15 * frames;
     }

@@ -75,14 +75,7 @@ void Play() {
             soak.aim = 5 + static_cast<int>(soak.random() % 71); // a new zone after each landing
         }
         int wanted = game.ballX - soak.aim;
-        bool left = game.paddleLeft > wanted + 1;
-        bool right = game.paddleLeft < wanted - 1;
-        if (left != standin::KeyHeld(VK_LEFT)) {
-            Toggle(VK_LEFT);
-        }
-        if (right != standin::KeyHeld(VK_RIGHT)) {
-            Toggle(VK_RIGHT);
-        }
+        gamerun::HoldArrows(game.paddleLeft > wanted + 1, game.paddleLeft < wanted - 1);
     }
     // F3 now and then; F1 and F2 end a game, so rarely.
     unsigned roll = soak.random() % 400000;
