@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,19 +59,20 @@ void StopAtTimeLimit() {
 
 // "MS PeekMessageA 0 0 1 = 1 MESSAGE WPARAM" or "... = 0": the loops take any message (no
 // filter, PM_REMOVE); the end screens' own look at the queue is not a loop's poll.
-void WatchLine(const std::string& line) {
-    constexpr const char loopPoll[] = "PeekMessageA 0 0 1 = ";
+void WatchLine(std::string_view line) {
+    constexpr std::string_view loopPoll = "PeekMessageA 0 0 1 = ";
     size_t space = line.find(' ');
-    if (line.compare(space + 1, sizeof loopPoll - 1, loopPoll) != 0) {
+    if (space == std::string_view::npos || line.substr(space + 1, loopPoll.size()) != loopPoll) {
         return;
     }
+    // The line ends in a newline, so the numbers in it end before the buffer does.
     Poll poll;
-    poll.ms = static_cast<DWORD>(strtoul(line.c_str(), nullptr, 10));
+    poll.ms = static_cast<DWORD>(strtoul(line.data(), nullptr, 10));
     poll.inPlay = !standin::CursorVisible();
-    size_t result = line.find(" = ");
     unsigned message = 0;
     unsigned long wParam = 0;
-    poll.took = sscanf(line.c_str() + result, " = 1 %u %lu", &message, &wParam) == 2;
+    poll.took =
+        sscanf(line.data() + space + 1 + loopPoll.size(), "1 %u %lu", &message, &wParam) == 2;
     poll.message = message;
     poll.wParam = wParam;
     std::string failure = playing->onPoll ? playing->onPoll(poll) : "";
@@ -79,14 +81,19 @@ void WatchLine(const std::string& line) {
     }
 }
 
-// The trace's lines arrive here one by one, as the stand-in writes them.
+// The trace's lines arrive here as the stand-in writes them, one line a write: the stream is
+// line-buffered.
 ssize_t WriteTrace(void*, const char* bytes, size_t size) {
-    pendingLine.append(bytes, size);
+    std::string_view written(bytes, size);
+    if (pendingLine.empty() && written.find('\n') == size - 1) {
+        WatchLine(written);
+        return static_cast<ssize_t>(size);
+    }
+    pendingLine.append(written);
     size_t end;
     while ((end = pendingLine.find('\n')) != std::string::npos) {
-        std::string line = pendingLine.substr(0, end);
+        WatchLine(std::string_view(pendingLine).substr(0, end + 1));
         pendingLine.erase(0, end + 1);
-        WatchLine(line);
     }
     return static_cast<ssize_t>(size);
 }
