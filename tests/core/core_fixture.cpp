@@ -24,7 +24,7 @@ void CoreTest::SetUp() {
     gameWindow = CreateWindowExA(0, "CORETEST", "core", 0, 0, 0, 800, 600, nullptr, nullptr,
                                  nullptr, nullptr);
     ASSERT_NE(gameWindow, nullptr);
-    game = StartRecord();
+    game = programStartRecord;
     SetBrickEraseStep(nullptr);
 }
 

@@ -14,8 +14,8 @@ namespace {
 const GameState recordAtLoad = game;
 
 TEST(GameRecord, HoldsItsStartValuesDuringStaticInitialisation) {
-    GameState expected = StartRecord();
-    EXPECT_EQ(recordAtLoad.ballDy, 3);
+    GameState expected{};
+    expected.ballDy = 3;
     EXPECT_EQ(std::memcmp(&recordAtLoad, &expected, sizeof expected), 0);
 }
 

@@ -95,6 +95,9 @@ TEST_F(EndScreensTest, TheScreensAreHandedOverBeforeTheSleepWithoutTakingAMessag
             DispatchMessageA(&message);
         }
     };
+    // The posted tick stands in for the one-second timer, which would add ticks of its own
+    // during the pause.
+    KillTimer(gameWindow, 1);
     for (void (*screen)() : {ShowWinScreen, ShowLoseScreen}) {
         drain();
         PostMessageA(gameWindow, WM_TIMER, 1, 0);

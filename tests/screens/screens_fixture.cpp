@@ -19,15 +19,6 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void ScreensTest::SetUp() {
     standin::ResetWindowManager();
-    // The GDI reset releases every object and gives the surface its first-use defaults, so the
-    // persistent objects are made again as static initialisation made them.
-    standin::ResetGdi();
-    blackBrush = CreateSolidBrush(colourBlack);
-    whiteBrush = CreateSolidBrush(colourWhite);
-    whitePen = static_cast<HPEN>(GetStockObject(WHITE_PEN));
-    blackPen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
-    redDotPen = CreatePen(PS_DOT, 1, colourRed);
-    smallFont = CreateGameFont(smallFontHeight, regularScriptFace);
     headless::SetTick(0);
 
     WNDCLASSEXA windowClass{};
@@ -41,6 +32,22 @@ void ScreensTest::SetUp() {
                                  nullptr, nullptr);
     ASSERT_NE(gameWindow, nullptr);
     surface = GetDC(gameWindow);
+    // The persistent objects are the ones static initialisation made, kept for the whole run as
+    // the game keeps them. The surface goes back to the state the game first finds it in: the
+    // stock objects selected, black text on an opaque white background, the pen at the origin.
+    ASSERT_EQ(standin::LiveObjectCount(), persistentObjectCount) << "an earlier test leaked";
+    SelectObject(surface, GetStockObject(WHITE_BRUSH));
+    SelectObject(surface, GetStockObject(BLACK_PEN));
+    SelectObject(surface, GetStockObject(SYSTEM_FONT));
+    SetTextColor(surface, 0x000000);
+    SetBkColor(surface, 0xFFFFFF);
+    SetBkMode(surface, OPAQUE);
+    MoveToEx(surface, 0, 0, nullptr);
+    // The window's first paint clears the field to the class's black, as at the start of play.
+    PAINTSTRUCT paint;
+    InvalidateRect(gameWindow, nullptr, TRUE);
+    BeginPaint(gameWindow, &paint);
+    EndPaint(gameWindow, &paint);
     LayOutField(300, 310, 0, 3);
     SetBrickEraseStep(nullptr);
 
@@ -56,7 +63,7 @@ void ScreensTest::TearDown() {
     }
     SetBrickEraseStep(nullptr);
     standin::ResetWindowManager();
-    standin::ResetGdi();
+    EXPECT_EQ(standin::LiveObjectCount(), persistentObjectCount) << "the test leaked objects";
     gameWindow = nullptr;
     surface = nullptr;
 }

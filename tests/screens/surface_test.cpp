@@ -104,10 +104,12 @@ TEST(Texts, AreTheGbkBytesOfTheirCharactersWithTheirByteCounts) {
 }
 
 TEST_F(ScreensTest, EveryFontHasTheSharedParametersWithItsHeightAndFace) {
-    CreateGameFont(smallFontHeight, regularScriptFace);
+    // The small font was made before any trace; one made the same way shows its parameters.
+    HFONT small = CreateGameFont(smallFontHeight, regularScriptFace);
     DrawTitleFrame();
     ShowWinScreen();
     ShowLoseScreen();
+    DeleteObject(small);
     std::vector<std::string> fonts;
     for (std::string line : LinesOf(TakeTrace(), "CreateFontA")) {
         fonts.push_back(line.substr(0, line.find(" = ")));

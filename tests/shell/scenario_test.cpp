@@ -1,6 +1,7 @@
 // Whole games on vod-headless: each scenario is a script of timed input with the exit status,
 // the sound log, the key pixels of its snapshots and the trace lines it must produce; a few short
-// ones compare their whole call trace with a reviewed copy in tests/shell/expected/.
+// ones compare their whole call trace with a reviewed copy in tests/shell/expected/, and a few
+// whole games a summary of every second of play.
 //
 // VOD_UPDATE_EXPECTED=1 rewrites those copies from the current build instead of comparing; review
 // the difference (git diff tests/shell/expected) before committing it.
@@ -133,7 +134,8 @@ bool IsTextPixel(uint32_t pixel, uint32_t text, uint32_t background) {
     return true;
 }
 
-class ScenarioTest : public ::testing::TestWithParam<Scenario> {
+// A run of vod-headless in a directory of its own, kept when the test fails.
+class HeadlessRun : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "vod-scenario-XXXXXX").string();
@@ -148,10 +150,10 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {
         }
     }
 
-    // Runs vod-headless on the scenario's script with its output in the test's directory.
-    int Run(const Scenario& scenario) {
+    // Runs vod-headless on a script with its output in the test's directory.
+    int Run(const std::string& scriptText, uint32_t startTick, uint32_t maxMs = 120000) {
         fs::path script = directory / "script.txt";
-        std::ofstream(script, std::ios::binary) << scenario.script;
+        std::ofstream(script, std::ios::binary) << scriptText;
         std::vector<std::string> arguments = {VOD_HEADLESS,
                                               "--script",
                                               script.string(),
@@ -159,9 +161,9 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {
                                               (directory / "out").string(),
                                               "--trace",
                                               "--start-tick",
-                                              std::to_string(scenario.startTick),
+                                              std::to_string(startTick),
                                               "--max-ms",
-                                              "120000"};
+                                              std::to_string(maxMs)};
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
@@ -210,14 +212,14 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {
             << "), expected " << check.atLeast << " to " << check.atMost;
     }
 
-    void CompareWholeTrace(const std::string& name, const std::string& trace) {
-        fs::path expectedPath = fs::path(VOD_EXPECTED_DIR) / (name + ".trace");
+    // Compares text with the reviewed copy expected/FILE (lines starting with "#" are notes), or
+    // with VOD_UPDATE_EXPECTED=1 rewrites the copy under a first line saying what it is.
+    void CompareWithExpected(const std::string& file, const std::string& whatItIs,
+                             const std::string& text) {
+        fs::path expectedPath = fs::path(VOD_EXPECTED_DIR) / file;
         const char* update = std::getenv("VOD_UPDATE_EXPECTED");
         if (update != nullptr && std::string(update) == "1") {
-            std::ofstream(expectedPath, std::ios::binary)
-                << "# The call trace of the scenario " << name
-                << " (scenario_test.cpp); VOD_UPDATE_EXPECTED=1 rewrites it.\n"
-                << trace;
+            std::ofstream(expectedPath, std::ios::binary) << "# " << whatItIs << "\n" << text;
             std::printf("rewrote %s\n", expectedPath.filename().c_str());
             return;
         }
@@ -225,7 +227,7 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {
             << expectedPath.filename() << " is missing; make it with VOD_UPDATE_EXPECTED=1";
         std::vector<std::string> expected = LinesOf(ReadAll(expectedPath));
         std::erase_if(expected, [](const std::string& line) { return line.starts_with("#"); });
-        std::vector<std::string> actual = LinesOf(trace);
+        std::vector<std::string> actual = LinesOf(text);
         size_t first = 0;
         while (first < expected.size() && first < actual.size() &&
                expected[first] == actual[first]) {
@@ -234,7 +236,7 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {
         if (first == expected.size() && first == actual.size()) {
             return;
         }
-        ADD_FAILURE() << "the trace differs from " << expectedPath.filename() << " at trace line "
+        ADD_FAILURE() << "the run differs from " << expectedPath.filename() << " at line "
                       << first + 1
                       << ":\n  expected: " << (first < expected.size() ? expected[first] : "(end)")
                       << "\n  actual:   " << (first < actual.size() ? actual[first] : "(end)")
@@ -242,13 +244,22 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {
                          "review the difference.";
     }
 
+    void CompareWholeTrace(const std::string& name, const std::string& trace) {
+        CompareWithExpected(name + ".trace",
+                            "The call trace of the scenario " + name +
+                                " (scenario_test.cpp); VOD_UPDATE_EXPECTED=1 rewrites it.",
+                            trace);
+    }
+
     fs::path directory;
     std::string stderrText;
 };
 
+class ScenarioTest : public HeadlessRun, public ::testing::WithParamInterface<Scenario> {};
+
 TEST_P(ScenarioTest, Runs) {
     const Scenario& scenario = GetParam();
-    int status = Run(scenario);
+    int status = Run(scenario.script, scenario.startTick);
     // A sanitizer's findings end the run with a status of its own, shown with its stderr here.
     EXPECT_EQ(status, scenario.status) << "stderr: " << stderrText;
 
@@ -514,6 +525,212 @@ void PrintTo(const Scenario& scenario, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(WholeGame, ScenarioTest, ::testing::ValuesIn(scenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Whole games compared end to end -----------------------------------------------------------
+//
+// Each game is summed up once a second of the run from its call trace: the four figures of the
+// score line as last drawn, the ball's centre and the paddle's left edge. The summary ends with
+// the exit status, the sounds and a hash of the last picture, so that a change anywhere in a
+// long game shows, and is compared with a reviewed copy, expected/NAME.summary.
+
+struct SummarisedGame {
+    const char* name;
+    // With "shot last" at the last play frame's poll: the picture it shows is that of the frame
+    // before, the last one the end screen does not cover.
+    std::string script;
+    uint32_t startTick;
+    uint32_t maxMs;
+    int status;
+};
+
+// An arrow held for a number of play frames (15 ms each) from a time on.
+struct Hold {
+    uint32_t ms;
+    const char* key;
+    int frames;
+};
+
+// Lines "MS ..." in time order; lines of equal time keep their order.
+std::string InTimeOrder(std::vector<std::pair<uint32_t, std::string>> lines) {
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string script;
+    for (const auto& [ms, line] : lines) {
+        script += std::to_string(ms) + " " + line + "\n";
+    }
+    return script;
+}
+
+// Enter held through the first title frame, then the holds, and the shot "last" at shotMs.
+std::string HoldsScript(const std::vector<Hold>& holds, uint32_t shotMs) {
+    std::vector<std::pair<uint32_t, std::string>> lines = {
+        {0, "down RETURN"}, {100, "up RETURN"}, {shotMs, "shot last"}};
+    for (const Hold& hold : holds) {
+        lines.push_back({hold.ms, std::string("down ") + hold.key});
+        lines.push_back(
+            {hold.ms + 15 * static_cast<uint32_t>(hold.frames), std::string("up ") + hold.key});
+    }
+    return InTimeOrder(lines);
+}
+
+// The holds were printed by WholeGame.DISABLED_PrintsTheHoldsOfAScriptablePlayer in
+// tests/core/whole_game_test.cpp, a player that once per fall holds one arrow for as long as the
+// paddle needs to meet the ball; it was run for the start ticks 0, 11, 22, 33, 44, 55, 4321 and
+// 987654, and start tick 55 was the one of them that won. It wins at 84860 ms after three misses.
+const std::vector<Hold> winningHolds = {
+    {50, "RIGHT", 54},    {2750, "RIGHT", 10},  {7040, "LEFT", 163},   {9830, "LEFT", 65},
+    {13280, "RIGHT", 6},  {18020, "LEFT", 3},   {22130, "RIGHT", 74},  {28970, "RIGHT", 66},
+    {34520, "RIGHT", 10}, {37970, "LEFT", 135}, {43520, "RIGHT", 49},  {49070, "RIGHT", 11},
+    {55280, "RIGHT", 1},  {60830, "LEFT", 30},  {66380, "RIGHT", 186}, {69170, "RIGHT", 107},
+    {74720, "LEFT", 81},  {80270, "RIGHT", 28},
+};
+
+// The same player at start tick 22 knocks out 22 bricks and loses at 80015 ms on its fifth miss;
+// it is the longest of the games those start ticks lost.
+const std::vector<Hold> losingHolds = {
+    {50, "RIGHT", 40},     {2750, "RIGHT", 10},   {5540, "LEFT", 113},  {8330, "LEFT", 66},
+    {11780, "LEFT", 45},   {17330, "RIGHT", 4},   {21440, "RIGHT", 92}, {24890, "RIGHT", 120},
+    {27680, "RIGHT", 103}, {36140, "RIGHT", 3},   {41690, "LEFT", 73},  {45800, "RIGHT", 4},
+    {53300, "RIGHT", 19},  {56750, "LEFT", 125},  {60860, "LEFT", 132}, {65600, "RIGHT", 101},
+    {70340, "RIGHT", 138}, {73130, "RIGHT", 100},
+};
+
+// Sixteen rounds of six seconds: each arrow held with auto-repeat for a while, and F3's hundred
+// points, enough to outlast the misses of a paddle that does not follow the ball. F2 ends the
+// game at 100 s with 22 bricks down.
+std::string CheatingScript() {
+    std::vector<std::pair<uint32_t, std::string>> lines = {
+        {0, "down RETURN"}, {100, "up RETURN"}, {100000, "tap F2"}, {100010, "shot last"}};
+    for (uint32_t round = 0; round < 16; ++round) {
+        uint32_t at = 6000 * round;
+        lines.insert(lines.end(), {{at + 500, "down LEFT repeat"},
+                                   {at + 1700, "up LEFT"},
+                                   {at + 2500, "down RIGHT repeat"},
+                                   {at + 3900, "up RIGHT"},
+                                   {at + 4500, "tap F3"}});
+    }
+    return InTimeOrder(lines);
+}
+
+// The status is the last message's parameter: the timer's id 1 after the natural ends, F2's key
+// code 113 after the cheat.
+const SummarisedGame summarisedGames[] = {
+    {"NaturalWin", HoldsScript(winningHolds, 84845), 55, 200000, 1},
+    {"NaturalLoss", HoldsScript(losingHolds, 80000), 22, 200000, 1},
+    {"LongGameWithCheatsAndHeldKeys", CheatingScript(), 20261218, 200000, 113},
+};
+
+// The figure of a score-line text: what follows its colon.
+std::string FigureOf(const std::string& text) {
+    size_t colon = text.find(':');
+    size_t from = text.find_first_not_of(' ', colon + 1);
+    size_t quote = text.find('"', from);
+    return colon == std::string::npos || from == std::string::npos
+               ? "?"
+               : text.substr(from, quote - from);
+}
+
+// A line each second of play, then the end screen's texts, from the trace.
+std::string SummaryOfTrace(const fs::path& tracePath) {
+    std::ifstream trace(tracePath);
+    std::string score, bricks, clock, ratio, ball = "?", paddle = "?";
+    bool playing = false;
+    bool ended = false;
+    uint32_t nextSecond = 1;
+    std::string summary;
+    auto emitUpTo = [&](uint32_t ms) {
+        for (; nextSecond * 1000 <= ms; ++nextSecond) {
+            if (!playing) {
+                continue;
+            }
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "%4u s  score %5s  bricks %2s  clock %4s  ratio %6s  ball %-7s  "
+                          "paddle %s\n",
+                          nextSecond, score.c_str(), bricks.c_str(), clock.c_str(), ratio.c_str(),
+                          ball.c_str(), paddle.c_str());
+            summary += line;
+        }
+    };
+    for (std::string line; std::getline(trace, line);) {
+        uint32_t ms = static_cast<uint32_t>(std::strtoul(line.c_str(), nullptr, 10));
+        emitUpTo(ms);
+        std::string call = WithoutTime(line);
+        int l = 0, t = 0, r = 0, b = 0;
+        // The jingle starts the end screen: from there on its texts, and no more seconds.
+        if (call.starts_with("PlaySoundA \"celt1\"") ||
+            call.starts_with("PlaySoundA \"french22\"")) {
+            playing = false;
+            ended = true;
+        }
+        if (ended) {
+            if (call.starts_with("TextOutA ")) {
+                summary += "end screen " + call + "\n";
+            }
+        } else if (call.starts_with("TextOutA 10 10 ")) {
+            score = FigureOf(call);
+            playing = true;
+        } else if (call.starts_with("TextOutA 200 10 ")) {
+            bricks = FigureOf(call);
+        } else if (call.starts_with("TextOutA 400 10 ")) {
+            clock = FigureOf(call);
+        } else if (call.starts_with("TextOutA 590 10 ")) {
+            ratio = FigureOf(call);
+        } else if (std::sscanf(call.c_str(), "Ellipse %d %d %d %d", &l, &t, &r, &b) == 4) {
+            ball = std::to_string((l + r) / 2) + "," + std::to_string((t + b) / 2);
+        } else if (std::sscanf(call.c_str(), "Rectangle %d 560 %d 570", &l, &r) == 2) {
+            paddle = std::to_string(l);
+        }
+    }
+    return summary;
+}
+
+// FNV-1a over the picture's pixels, 0xRRGGBB each in four bytes, row by row.
+std::string HashOfPicture(const fs::path& path) {
+    png::Image image;
+    std::string error;
+    if (!png::ReadFile(path.string(), &image, &error)) {
+        return "(" + error + ")";
+    }
+    uint64_t hash = 0xcbf29ce484222325;
+    for (uint32_t pixel : image.pixels) {
+        for (int shift : {0, 8, 16, 24}) {
+            hash = (hash ^ ((pixel & 0xFFFFFF) >> shift & 0xFF)) * 0x100000001b3;
+        }
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+class GameSummaryTest : public HeadlessRun, public ::testing::WithParamInterface<SummarisedGame> {};
+
+TEST_P(GameSummaryTest, MatchesItsReviewedSummary) {
+    const SummarisedGame& played = GetParam();
+    int status = Run(played.script, played.startTick, played.maxMs);
+    EXPECT_EQ(status, played.status) << "stderr: " << stderrText;
+    std::string summary = SummaryOfTrace(directory / "out" / "trace.log");
+    summary += "exit status " + std::to_string(status) + "\n";
+    for (const std::string& sound : LinesOf(ReadAll(directory / "out" / "sounds.log"))) {
+        summary += "sound " + sound + "\n";
+    }
+    summary += "last picture of play " + HashOfPicture(directory / "out" / "last.png") + "\n";
+    CompareWithExpected(std::string(played.name) + ".summary",
+                        std::string("The game ") + played.name +
+                            " (scenario_test.cpp) once a second: score, bricks, clock and ratio "
+                            "as drawn, the ball's centre, the paddle's left; then how it ended "
+                            "and a hash of the last picture. VOD_UPDATE_EXPECTED=1 rewrites it.",
+                        summary);
+}
+
+void PrintTo(const SummarisedGame& played, std::ostream* out) {
+    *out << played.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeGame, GameSummaryTest, ::testing::ValuesIn(summarisedGames),
+                         [](const ::testing::TestParamInfo<SummarisedGame>& info) {
                              return std::string(info.param.name);
                          });
 

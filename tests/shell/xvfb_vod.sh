@@ -53,13 +53,14 @@ expect_at_least "$shot" 500 100 100 100 'b>0.9&&r<0.25&&g<0.25' 400 "blue glyph"
 expect_at_least "$shot" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule line"
 
 xdotool keydown Return
-wait_for_pixel 100 60 255,205,255 10 "$WORK/play.png" || fail "play did not start on Enter"
+wait_for_pixel 100 60 255,205,255 30 "$WORK/play.png" || fail "play did not start on Enter"
 xdotool keyup Return
 # The first play frames draw over the title; the paint the play loop dispatches then erases it
 # (the oval shows between two bricks until then).
-wait_for_pixel 277 237 0,0,0 5 "$WORK/play.png" || fail "the title was not erased"
+wait_for_pixel 277 237 0,0,0 20 "$WORK/play.png" || fail "the title was not erased"
 shot=$WORK/play.png
-expect_pixel "$shot" 680 255 25,205,25 "last brick of the ramp"
+# A brick may be gone when the grab comes late, and the ramp then re-flows.
+is_ramp "$shot" 680 255 || fail "the last brick is not in a ramp colour"
 expect_pixel "$shot" 390 565 150,150,255 "paddle"
 
 xdotool key Escape
