@@ -1,7 +1,8 @@
 // What a play frame and a title frame cost on the headless host, set against a plain fill of
 // as many pixels as each frame writes. The play frame is measured twice: as it is between hits
 // and seconds, and with its score and game time new in every frame (the worst a player meets:
-// every text of the score line drawn afresh).
+// every text of the score line drawn afresh). Two parts of the play frame, its bricks and its
+// ball, are measured alone the same way.
 //
 // Frame and fill take turns within each iteration, and the ratio is the median of the
 // iterations' own ratios, so that whatever else the machine is doing weighs on both alike. Both
@@ -62,9 +63,22 @@ void NewScoreAndTime(long n) {
     game.gameSeconds = 1 + static_cast<int>(n % 997);
 }
 
+// The parts, with the pen the play frame draws them with.
+void Bricks() {
+    SelectObject(surface, blackPen);
+    DrawBricks();
+}
+
+void Ball() {
+    SelectObject(surface, blackPen);
+    MoveAndDrawBall();
+}
+
 FrameKind play{PlayFrame, {}, 0, 0, nullptr};
 FrameKind playChanging{PlayFrame, {}, 0, 0, NewScoreAndTime};
 FrameKind title{DrawTitleFrame, {}, 0, 0, nullptr};
+FrameKind bricks{Bricks, {}, 0, 0, nullptr};
+FrameKind ball{Ball, {}, 0, 0, nullptr};
 
 double MedianOf(std::vector<double>* samples) {
     auto middle = samples->begin() + static_cast<long>(samples->size() / 2);
@@ -143,6 +157,10 @@ void SetUpOnce() {
     playChanging.start = play.start;
     playChanging.pixels = play.pixels;
     playChanging.waitMicros = play.waitMicros;
+    for (FrameKind* part : {&bricks, &ball}) {
+        part->start = play.start;
+        part->pixels = PixelsWrittenBy(*part);
+    }
 }
 
 void FillPixels(long count) {
@@ -224,8 +242,11 @@ void PrintSummary(const MedianReporter& reporter, const char* name, const FrameK
 
 int main(int argc, char** argv) {
     SetUpOnce();
-    const std::pair<const char*, FrameKind*> frames[] = {
-        {"play_frame", &play}, {"play_frame_changing", &playChanging}, {"title_frame", &title}};
+    const std::pair<const char*, FrameKind*> frames[] = {{"play_frame", &play},
+                                                         {"play_frame_changing", &playChanging},
+                                                         {"title_frame", &title},
+                                                         {"play_bricks", &bricks},
+                                                         {"play_ball", &ball}};
     for (auto [name, frame] : frames) {
         benchmark::RegisterBenchmark(name, FrameAgainstFill, frame)
             ->UseManualTime()
