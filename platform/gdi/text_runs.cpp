@@ -18,8 +18,12 @@ void DrawText(const Canvas& canvas, long long x, long long y, SizedFont* font,
     if (!HasGlyphs(font)) {
         return;
     }
-    BlendTable blend;
-    PrepareBlendTable(&blend, colours.foreground, colours.background);
+    // The table of the last colours drawn: the score line's four texts, one after another, share
+    // theirs. It starts out right for black on black.
+    static BlendTable blend;
+    if (blend.foreground != colours.foreground || blend.background != colours.background) {
+        PrepareBlendTable(&blend, colours.foreground, colours.background);
+    }
     long long penX = x;
     long long baseline = y + Ascent(font);
     for (const Glyph* glyph : glyphs) {
