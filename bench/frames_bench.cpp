@@ -5,9 +5,10 @@
 // ball, are measured alone the same way.
 //
 // Frame and fill take turns within each iteration, and the ratio is the median of the
-// iterations' own ratios, so that whatever else the machine is doing weighs on both alike. Both
-// frames end in a busy-wait on the virtual clock; its cost (a run of clock reads) is measured on
-// its own and taken off. The summary lines at the end, "NAME VALUE", are what bench/run reads.
+// iterations' own ratios, so that whatever else the machine is doing weighs on both alike. The
+// frames (not the parts) end in a busy-wait on the virtual clock; its cost (a run of clock
+// reads) is measured on its own and taken off. The summary lines at the end, "NAME VALUE", are
+// what bench/run reads.
 #include "core/game_state.h"
 #include "platform/headless/host_headless.h"
 #include "platform/host.h"
