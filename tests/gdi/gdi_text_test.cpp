@@ -1,5 +1,6 @@
-// The software GDI's text: GBK byte counts, character cells filled with the background colour,
-// anti-aliased glyphs in the text colour, clipping, and text without any usable font.
+// The software GDI's text: GBK to UTF-8, GBK byte counts, character cells filled with the
+// background colour, anti-aliased glyphs in the text colour, clipping, and text without any
+// usable font.
 #include "tests/gdi/gdi_fixture.h"
 
 #include "platform/gdi/text_gbk.h"
