@@ -2,9 +2,6 @@
 add_executable(frames_bench frames_bench.cpp)
 target_link_libraries(frames_bench PRIVATE vod_screens benchmark::benchmark)
 vod_use_host(frames_bench vod_host_headless)
-# The reference fill is a loop of a few instructions; one that straddles a 64-byte boundary runs
-# at half speed on some processors and would flatter the frames. Aligning it keeps it honest.
-set_source_files_properties(frames_bench.cpp PROPERTIES COMPILE_OPTIONS -falign-loops=64)
 
 # Watches the X screen for vod's first title frame (bench/run, under a private Xvfb).
 find_package(PkgConfig REQUIRED)

@@ -1,10 +1,14 @@
 // What a play frame and a title frame cost on the headless host, set against a plain fill of
-// as many pixels as each frame writes.
+// as many pixels as each frame writes. The play frame is measured twice: as it is between hits
+// and seconds, and with its score and game time new in every frame (the worst a player meets:
+// every text of the score line drawn afresh). Two parts of the play frame, its bricks and its
+// ball, are measured alone the same way.
 //
 // Frame and fill take turns within each iteration, and the ratio is the median of the
-// iterations' own ratios, so that whatever else the machine is doing weighs on both alike. Both
-// frames end in a busy-wait on the virtual clock; its cost (a run of clock reads) is measured on
-// its own and taken off. The summary lines at the end, "NAME VALUE", are what bench/run reads.
+// iterations' own ratios, so that whatever else the machine is doing weighs on both alike. The
+// frames (not the parts) end in a busy-wait on the virtual clock; its cost (a run of clock
+// reads) is measured on its own and taken off. The summary lines at the end, "NAME VALUE", are
+// what bench/run reads.
 #include "core/game_state.h"
 #include "platform/headless/host_headless.h"
 #include "platform/host.h"
@@ -49,9 +53,33 @@ struct FrameKind {
     GameState start;
     long pixels;       // pixels the frame writes, each counted once
     double waitMicros; // what its busy-wait alone costs
+    // Where given, changes the restored game before each repetition (n counts them).
+    void (*vary)(long n);
 };
-FrameKind play{PlayFrame, {}, 0, 0};
-FrameKind title{DrawTitleFrame, {}, 0, 0};
+
+// A score and a game time that no earlier repetition showed lately: all four texts of the score
+// line (the ratio follows from the other two) differ from one frame to the next.
+void NewScoreAndTime(long n) {
+    game.score = static_cast<int>(n % 9973);
+    game.gameSeconds = 1 + static_cast<int>(n % 997);
+}
+
+// The parts, with the pen the play frame draws them with.
+void Bricks() {
+    SelectObject(surface, blackPen);
+    DrawBricks();
+}
+
+void Ball() {
+    SelectObject(surface, blackPen);
+    MoveAndDrawBall();
+}
+
+FrameKind play{PlayFrame, {}, 0, 0, nullptr};
+FrameKind playChanging{PlayFrame, {}, 0, 0, NewScoreAndTime};
+FrameKind title{DrawTitleFrame, {}, 0, 0, nullptr};
+FrameKind bricks{Bricks, {}, 0, 0, nullptr};
+FrameKind ball{Ball, {}, 0, 0, nullptr};
 
 double MedianOf(std::vector<double>* samples) {
     auto middle = samples->begin() + static_cast<long>(samples->size() / 2);
@@ -125,6 +153,15 @@ void SetUpOnce() {
     title.pixels = PixelsWrittenBy(title);
     play.waitMicros = WaitMicros(playFrameMilliseconds);
     title.waitMicros = WaitMicros(titleFrameMilliseconds);
+    // The changing frame writes nearly the same pixels (the digits move the glyphs' few pixels
+    // below their cells by a few dozen of 96,000), and is set against the same fill.
+    playChanging.start = play.start;
+    playChanging.pixels = play.pixels;
+    playChanging.waitMicros = play.waitMicros;
+    for (FrameKind* part : {&bricks, &ball}) {
+        part->start = play.start;
+        part->pixels = PixelsWrittenBy(*part);
+    }
 }
 
 void FillPixels(long count) {
@@ -140,8 +177,12 @@ void FillPixels(long count) {
 void FrameAgainstFill(benchmark::State& state, const FrameKind* frame) {
     std::vector<double> fills;
     std::vector<double> ratios;
+    long repetition = 0;
     for (auto _ : state) {
         game = frame->start;
+        if (frame->vary != nullptr) {
+            frame->vary(repetition++);
+        }
         Clock::time_point frameStart = Clock::now();
         frame->draw();
         Clock::time_point fillStart = Clock::now();
@@ -202,7 +243,12 @@ void PrintSummary(const MedianReporter& reporter, const char* name, const FrameK
 
 int main(int argc, char** argv) {
     SetUpOnce();
-    for (auto [name, frame] : {std::pair{"play_frame", &play}, std::pair{"title_frame", &title}}) {
+    const std::pair<const char*, FrameKind*> frames[] = {{"play_frame", &play},
+                                                         {"play_frame_changing", &playChanging},
+                                                         {"title_frame", &title},
+                                                         {"play_bricks", &bricks},
+                                                         {"play_ball", &ball}};
+    for (auto [name, frame] : frames) {
         benchmark::RegisterBenchmark(name, FrameAgainstFill, frame)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)
@@ -214,7 +260,8 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintSummary(reporter, "play_frame", play);
-    PrintSummary(reporter, "title_frame", title);
+    for (auto [name, frame] : frames) {
+        PrintSummary(reporter, name, *frame);
+    }
     return 0;
 }

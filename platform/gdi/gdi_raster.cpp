@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
-#include <vector>
 
 namespace gdi {
 namespace {
@@ -23,247 +21,6 @@ constexpr bool DotOn(int phase) {
 // Box sizes up to which ellipse rows are found with exact integers (products fit 128 bits).
 constexpr long long exactEllipseLimit = 1LL << 24;
 
-// Nearly every pixel is written by the span loops below, so they are written for the stores: an
-// unaligned block at each end of a span and aligned blocks between them, so that no store
-// straddles two cache lines (bricks and text cells start at any pixel). Blocks are as wide as
-// the processor's vector registers, which is found out at the first span.
-using Lanes4 = uint32_t __attribute__((vector_size(16), may_alias));
-using Lanes8 = uint32_t __attribute__((vector_size(32), may_alias));
-
-template <typename Block>
-[[gnu::always_inline]] inline void FillSpanWith(uint32_t* span, size_t count, uint32_t colour) {
-    constexpr size_t lanes = sizeof(Block) / sizeof(uint32_t);
-    if (count < lanes) {
-        for (size_t i = 0; i < count; ++i) {
-            span[i] = colour;
-        }
-        return;
-    }
-    Block block = Block{} + colour;
-    uint32_t* end = span + count;
-    std::memcpy(span, &block, sizeof block);
-    auto* aligned = reinterpret_cast<uint32_t*>(
-        (reinterpret_cast<uintptr_t>(span) + sizeof(Block)) & ~uintptr_t{sizeof(Block) - 1});
-    for (; aligned + lanes <= end; aligned += lanes) {
-        *reinterpret_cast<Block*>(aligned) = block;
-    }
-    std::memcpy(end - lanes, &block, sizeof block);
-}
-
-// One row of an ellipse: its outline's left part, its fill and its outline's right part, as
-// columns already clipped to the canvas (from == to: nothing).
-struct RowSpans {
-    size_t leftFrom, leftTo;
-    size_t fillFrom, fillTo;
-    size_t rightFrom, rightTo;
-};
-
-struct SpanRowsJob {
-    uint32_t* first; // the first row's pixel 0
-    long long pitch;
-    const RowSpans* spans; // one for each row
-    long long rows;
-    uint32_t pen;
-    uint32_t fill;
-};
-
-// Columns [from, to) clipped to the canvas.
-void ClipColumns(const Canvas& canvas, long long from, long long to, size_t* clippedFrom,
-                 size_t* clippedTo) {
-    long long x0 = std::clamp<long long>(from, 0, canvas.width);
-    *clippedFrom = static_cast<size_t>(x0);
-    *clippedTo = static_cast<size_t>(std::clamp<long long>(to, x0, canvas.width));
-}
-
-template <typename Block>
-[[gnu::always_inline]] inline void FillRowsWith(uint32_t* first, long long pitch, size_t count,
-                                                long long rows, uint32_t colour) {
-    for (long long y = 0; y < rows; ++y, first += pitch) {
-        FillSpanWith<Block>(first, count, colour);
-    }
-}
-
-// The job is copied first: the vector stores may alias anything, so its fields would otherwise
-// be read again for every row.
-template <typename Block>
-[[gnu::always_inline]] inline void FillSpanRowsWith(const SpanRowsJob& given) {
-    const SpanRowsJob job = given;
-    uint32_t* row = job.first;
-    for (long long y = 0; y < job.rows; ++y, row += job.pitch) {
-        const RowSpans spans = job.spans[y];
-        FillSpanWith<Block>(row + spans.leftFrom, spans.leftTo - spans.leftFrom, job.pen);
-        FillSpanWith<Block>(row + spans.fillFrom, spans.fillTo - spans.fillFrom, job.fill);
-        FillSpanWith<Block>(row + spans.rightFrom, spans.rightTo - spans.rightFrom, job.pen);
-    }
-}
-
-// A rectangle's rows between its top and bottom edges, the commonest shape: a pen pixel at
-// each side (none where clipped away) and the fill between them.
-struct FramedRows {
-    uint32_t* first; // the first row's pixel 0
-    long long pitch;
-    long long rows;
-    long long leftPen;  // column, or -1
-    long long rightPen; // column, or -1
-    size_t fillFrom;
-    size_t fillCount;
-    uint32_t pen;
-    uint32_t fill;
-};
-
-template <typename Block>
-[[gnu::always_inline]] inline void FillFramedWith(const FramedRows& given) {
-    const FramedRows job = given;
-    uint32_t* row = job.first;
-    for (long long y = 0; y < job.rows; ++y, row += job.pitch) {
-        if (job.leftPen >= 0) {
-            row[job.leftPen] = job.pen;
-        }
-        FillSpanWith<Block>(row + job.fillFrom, job.fillCount, job.fill);
-        if (job.rightPen >= 0) {
-            row[job.rightPen] = job.pen;
-        }
-    }
-}
-
-// Copies a span the same way, the loads unaligned and the stores as the fill's.
-template <typename Block>
-[[gnu::always_inline]] inline void CopySpanWith(uint32_t* target, const uint32_t* source,
-                                                size_t count) {
-    constexpr size_t lanes = sizeof(Block) / sizeof(uint32_t);
-    if (count < lanes) {
-        for (size_t i = 0; i < count; ++i) {
-            target[i] = source[i];
-        }
-        return;
-    }
-    Block block;
-    std::memcpy(&block, source, sizeof block);
-    Block last;
-    std::memcpy(&last, source + count - lanes, sizeof last);
-    std::memcpy(target, &block, sizeof block);
-    size_t i = lanes - (reinterpret_cast<uintptr_t>(target) % sizeof(Block)) / sizeof(uint32_t);
-    for (; i + lanes <= count; i += lanes) {
-        std::memcpy(&block, source + i, sizeof block);
-        *reinterpret_cast<Block*>(target + i) = block;
-    }
-    std::memcpy(target + count - lanes, &last, sizeof last);
-}
-
-// The visible columns [from, to) of a margined box's rows.
-struct MarginedRowsJob {
-    uint32_t* first; // the first visible row's pixel at column from
-    long long pitch;
-    const MarginedRow* rows;
-    long long count;
-    long long from;
-    long long to;
-    uint32_t margin;
-};
-
-template <typename Block>
-[[gnu::always_inline]] inline void DrawMarginedWith(const MarginedRowsJob& given) {
-    const MarginedRowsJob job = given; // as in FillSpanRowsWith
-    uint32_t* target = job.first;
-    for (long long y = 0; y < job.count; ++y, target += job.pitch) {
-        const MarginedRow& row = job.rows[y];
-        long long given = std::clamp<long long>(row.from, job.from, job.to);
-        long long givenEnd = std::clamp<long long>(row.to, given, job.to);
-        FillSpanWith<Block>(target, static_cast<size_t>(given - job.from), job.margin);
-        if (givenEnd > given) {
-            CopySpanWith<Block>(target + (given - job.from), row.pixels + (given - row.from),
-                                static_cast<size_t>(givenEnd - given));
-        }
-        FillSpanWith<Block>(target + (givenEnd - job.from), static_cast<size_t>(job.to - givenEnd),
-                            job.margin);
-    }
-}
-
-// The loops over whole boxes, in one version for each block width.
-struct StoreKernels {
-    void (*fillRows)(uint32_t* first, long long pitch, size_t count, long long rows,
-                     uint32_t colour);
-    void (*fillSpanRows)(const SpanRowsJob& job);
-    void (*fillFramed)(const FramedRows& job);
-    void (*drawMargined)(const MarginedRowsJob& job);
-};
-
-void FillRowsNarrow(uint32_t* first, long long pitch, size_t count, long long rows,
-                    uint32_t colour) {
-    FillRowsWith<Lanes4>(first, pitch, count, rows, colour);
-}
-
-void FillSpanRowsNarrow(const SpanRowsJob& job) {
-    FillSpanRowsWith<Lanes4>(job);
-}
-
-void FillFramedNarrow(const FramedRows& job) {
-    FillFramedWith<Lanes4>(job);
-}
-
-void DrawMarginedNarrow(const MarginedRowsJob& job) {
-    DrawMarginedWith<Lanes4>(job);
-}
-
-constexpr StoreKernels narrowKernels{FillRowsNarrow, FillSpanRowsNarrow, FillFramedNarrow,
-                                     DrawMarginedNarrow};
-
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2")]] void FillRowsWide(uint32_t* first, long long pitch, size_t count,
-                                          long long rows, uint32_t colour) {
-    FillRowsWith<Lanes8>(first, pitch, count, rows, colour);
-}
-
-[[gnu::target("avx2")]] void FillSpanRowsWide(const SpanRowsJob& job) {
-    FillSpanRowsWith<Lanes8>(job);
-}
-
-[[gnu::target("avx2")]] void FillFramedWide(const FramedRows& job) {
-    FillFramedWith<Lanes8>(job);
-}
-
-[[gnu::target("avx2")]] void DrawMarginedWide(const MarginedRowsJob& job) {
-    DrawMarginedWith<Lanes8>(job);
-}
-
-constexpr StoreKernels wideKernels{FillRowsWide, FillSpanRowsWide, FillFramedWide,
-                                   DrawMarginedWide};
-
-const StoreKernels& BestKernels() {
-    __builtin_cpu_init(); // the first span may come before the run-time library's own set-up
-    return __builtin_cpu_supports("avx2") ? wideKernels : narrowKernels;
-}
-#else
-const StoreKernels& BestKernels() {
-    return narrowKernels;
-}
-#endif
-
-const StoreKernels* chosenKernels = nullptr;
-
-const StoreKernels& Kernels() {
-    if (chosenKernels == nullptr) {
-        chosenKernels = &BestKernels();
-    }
-    return *chosenKernels;
-}
-
-void FillRows(uint32_t* first, long long pitch, size_t count, long long rows, uint32_t colour) {
-    Kernels().fillRows(first, pitch, count, rows, colour);
-}
-
-void DrawMargined(const MarginedRowsJob& job) {
-    Kernels().drawMargined(job);
-}
-
-void FillSpanRows(const SpanRowsJob& job) {
-    Kernels().fillSpanRows(job);
-}
-
-void FillFramed(const FramedRows& job) {
-    Kernels().fillFramed(job);
-}
-
 void FillSpan(const Canvas& canvas, long long y, long long x0, long long x1, uint32_t colour) {
     if (y < 0 || y >= canvas.height) {
         return;
@@ -273,8 +30,7 @@ void FillSpan(const Canvas& canvas, long long y, long long x0, long long x1, uin
     if (x0 >= x1) {
         return;
     }
-    FillRows(canvas.pixels + y * canvas.width + x0, canvas.width, static_cast<size_t>(x1 - x0), 1,
-             colour);
+    std::fill(canvas.pixels + y * canvas.width + x0, canvas.pixels + y * canvas.width + x1, colour);
 }
 
 void PutPixel(const Canvas& canvas, long long x, long long y, uint32_t colour) {
@@ -421,10 +177,6 @@ void Normalise(long long* a, long long* b) {
 
 } // namespace
 
-void UseNarrowStoresForTest(bool narrow) {
-    chosenKernels = narrow ? &narrowKernels : &BestKernels();
-}
-
 void FillBox(const Canvas& canvas, long long left, long long top, long long right, long long bottom,
              uint32_t colour) {
     long long y0 = std::max<long long>(top, 0);
@@ -434,22 +186,10 @@ void FillBox(const Canvas& canvas, long long left, long long top, long long righ
     if (y0 >= y1 || x0 >= x1) {
         return;
     }
-    // Clipped once for the whole box: the bricks' short rows make per-row work show.
-    FillRows(canvas.pixels + y0 * canvas.width + x0, canvas.width, static_cast<size_t>(x1 - x0),
-             y1 - y0, colour);
-}
-
-void DrawMarginedBox(const Canvas& canvas, long long x, long long y, const MarginedRow* rows,
-                     int width, int height, uint32_t margin) {
-    long long row0 = std::max<long long>(0, -y);
-    long long row1 = std::min<long long>(height, canvas.height - y);
-    long long col0 = std::max<long long>(0, -x);
-    long long col1 = std::min<long long>(width, canvas.width - x);
-    if (row0 >= row1 || col0 >= col1) {
-        return;
+    for (long long y = y0; y < y1; ++y) {
+        uint32_t* row = canvas.pixels + y * canvas.width;
+        std::fill(row + x0, row + x1, colour);
     }
-    DrawMargined(MarginedRowsJob{canvas.pixels + ((y + row0) * canvas.width + (x + col0)),
-                                 canvas.width, rows + row0, row1 - row0, col0, col1, margin});
 }
 
 void DrawRectangle(const Canvas& canvas, int leftIn, int topIn, int rightIn, int bottomIn,
@@ -468,23 +208,29 @@ void DrawRectangle(const Canvas& canvas, int leftIn, int topIn, int rightIn, int
         return;
     }
     if (pen.style == PenStyle::solid) {
-        // One pass down the box, each row written once from left to right: the outline's
-        // sides are in the same cache lines as the fill beside them.
-        FillBox(canvas, left, top, right, top + 1, pen.colour);
+        // The rows between the top and bottom edges, clipped once for all of them, are written
+        // left to right: a brick's sides share their cache lines with the fill beside them.
+        FillSpan(canvas, top, left, right, pen.colour);
+        uint32_t* pixels = canvas.pixels; // a local copy: the stores below cannot change it
+        long long width = canvas.width;
         long long y0 = std::max<long long>(top + 1, 0);
         long long y1 = std::min<long long>(bottom - 1, canvas.height);
-        if (y0 < y1) {
-            size_t fillFrom = 0;
-            size_t fillTo = 0;
-            if (fill.present) {
-                ClipColumns(canvas, left + 1, right - 1, &fillFrom, &fillTo);
+        bool leftSide = left >= 0 && left < width;
+        bool rightSide = right - 1 >= 0 && right - 1 < width;
+        long long fillFrom = std::clamp<long long>(left + 1, 0, width);
+        long long fillTo =
+            fill.present ? std::clamp<long long>(right - 1, fillFrom, width) : fillFrom;
+        for (long long y = y0; y < y1; ++y) {
+            uint32_t* row = pixels + y * width;
+            if (leftSide) {
+                row[left] = pen.colour;
             }
-            auto column = [&](long long x) { return x >= 0 && x < canvas.width ? x : -1; };
-            FillFramed(FramedRows{canvas.pixels + y0 * canvas.width, canvas.width, y1 - y0,
-                                  column(left), column(right - 1), fillFrom, fillTo - fillFrom,
-                                  pen.colour, fill.colour});
+            std::fill(row + fillFrom, row + fillTo, fill.colour);
+            if (rightSide) {
+                row[right - 1] = pen.colour;
+            }
         }
-        FillBox(canvas, left, bottom - 1, right, bottom, pen.colour);
+        FillSpan(canvas, bottom - 1, left, right, pen.colour);
         return;
     }
     if (fill.present) {
@@ -506,45 +252,72 @@ void DrawRectangle(const Canvas& canvas, int leftIn, int topIn, int rightIn, int
     }
 }
 
-// The row extents of the ellipses drawn most recently, by box size: vod draws the same few
-// sizes again and again (the ball twice a frame), and finding the extents costs more than
-// filling them.
-struct RowExtent {
+namespace {
+
+// A row of an ellipse: its columns lo..hi inside the box, if it has any.
+struct EllipseExtent {
+    bool present;
     long long lo;
     long long hi;
-    bool present;
 };
 
-struct EllipseShape {
-    long long w = 0;
-    long long h = 0;
-    std::vector<RowExtent> rows;
-};
-
-constexpr long long cachedEllipseHeightLimit = 1024;
-
-const RowExtent* CachedEllipseRows(long long w, long long h) {
-    if (h > cachedEllipseHeightLimit) {
-        return nullptr;
-    }
-    static EllipseShape shapes[4];
-    static int next = 0;
-    for (const EllipseShape& shape : shapes) {
-        if (shape.w == w && shape.h == h) {
-            return shape.rows.data();
-        }
-    }
-    EllipseShape& shape = shapes[next];
-    next = (next + 1) % 4;
-    shape.w = w;
-    shape.h = h;
-    shape.rows.resize(static_cast<size_t>(h));
-    for (long long j = 0; j < h; ++j) {
-        RowExtent& row = shape.rows[static_cast<size_t>(j)];
-        row.present = EllipseRow(w, h, j, &row.lo, &row.hi);
-    }
-    return shape.rows.data();
+EllipseExtent EllipseExtentOf(long long w, long long h, long long j) {
+    EllipseExtent extent{};
+    extent.present = EllipseRow(w, h, j, &extent.lo, &extent.hi);
+    return extent;
 }
+
+// Row j of the ellipse whose box's top-left is (left, top); the rows above and below decide
+// which of its pixels are outline: those with a 4-neighbour outside. A row with no other pixel
+// is all outline, in the pen's colour whatever its style.
+void DrawEllipseRow(const Canvas& canvas, long long left, long long top, long long j,
+                    const EllipseExtent& above, const EllipseExtent& here,
+                    const EllipseExtent& below, const Pen& pen, const Fill& fill) {
+    long long y = top + j;
+    auto span = [&](long long from, long long to, uint32_t colour) {
+        FillSpan(canvas, y, left + from, left + to, colour);
+    };
+    if (pen.style == PenStyle::none) {
+        if (fill.present) {
+            span(here.lo, here.hi + 1, fill.colour);
+        }
+        return;
+    }
+    long long innerLo = 0, innerHi = -1;
+    if (above.present && below.present) {
+        innerLo = std::max({here.lo + 1, above.lo, below.lo});
+        innerHi = std::min({here.hi - 1, above.hi, below.hi});
+    }
+    if (innerLo > innerHi) {
+        span(here.lo, here.hi + 1, pen.colour);
+        return;
+    }
+    if (fill.present) {
+        span(innerLo, innerHi + 1, fill.colour);
+    }
+    if (pen.style == PenStyle::solid) {
+        span(here.lo, innerLo, pen.colour);
+        span(innerHi + 1, here.hi + 1, pen.colour);
+        return;
+    }
+    // vod draws no dotted ellipse; a pattern across each row's outline pixels keeps such an
+    // outline recognisable without following the curve.
+    auto dot = [&](long long x) {
+        if (DotOn(static_cast<int>((x + j) % dotPeriod))) {
+            PutPixel(canvas, left + x, y, pen.colour);
+        } else if (pen.opaqueGaps) {
+            PutPixel(canvas, left + x, y, pen.gapColour);
+        }
+    };
+    for (long long x = here.lo; x < innerLo; ++x) {
+        dot(x);
+    }
+    for (long long x = innerHi + 1; x <= here.hi; ++x) {
+        dot(x);
+    }
+}
+
+} // namespace
 
 void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int bottomIn,
                  const Pen& pen, const Fill& fill) {
@@ -556,82 +329,20 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
     if (w <= 0 || h <= 0 || (w == 1 && h == 1)) {
         return; // as with rectangles, nothing for an empty or a one-pixel box
     }
-    const RowExtent* cached = CachedEllipseRows(w, h);
-    auto ellipseRow = [&](long long j, long long* lo, long long* hi) {
-        if (cached == nullptr) {
-            return EllipseRow(w, h, j, lo, hi);
-        }
-        if (j < 0 || j >= h || !cached[j].present) {
-            return false;
-        }
-        *lo = cached[j].lo;
-        *hi = cached[j].hi;
-        return true;
-    };
-    // Only the rows that reach the canvas are visited, however large the box. Their spans are
-    // found first and then filled in one pass.
+    // Only the rows that reach the canvas are visited, however large the box; each row's extent
+    // is found once and passed on to its neighbours.
     long long j0 = std::max<long long>(0, -top);
     long long j1 = std::min<long long>(h, canvas.height - top);
-    if (j0 >= j1) {
-        return;
-    }
-    static std::vector<RowSpans> rows; // kept between calls: the ball is drawn twice a frame
-    rows.assign(static_cast<size_t>(j1 - j0), RowSpans{});
-    const long long none = -1;
+    EllipseExtent above = EllipseExtentOf(w, h, j0 - 1);
+    EllipseExtent here = EllipseExtentOf(w, h, j0);
     for (long long j = j0; j < j1; ++j) {
-        RowSpans& spans = rows[static_cast<size_t>(j - j0)];
-        long long lo, hi;
-        if (!ellipseRow(j, &lo, &hi)) {
-            continue;
+        EllipseExtent below = EllipseExtentOf(w, h, j + 1);
+        if (here.present) {
+            DrawEllipseRow(canvas, left, top, j, above, here, below, pen, fill);
         }
-        if (pen.style == PenStyle::none) {
-            if (fill.present) {
-                ClipColumns(canvas, left + lo, left + hi + 1, &spans.fillFrom, &spans.fillTo);
-            }
-            continue;
-        }
-        // Outline: inside pixels with a 4-neighbour outside. Those above and below are found
-        // from the neighbouring rows' extents.
-        long long loUp, hiUp, loDown, hiDown;
-        bool up = ellipseRow(j - 1, &loUp, &hiUp);
-        bool down = ellipseRow(j + 1, &loDown, &hiDown);
-        long long innerLo = none, innerHi = none - 1;
-        if (up && down) {
-            innerLo = std::max({lo + 1, loUp, loDown});
-            innerHi = std::min({hi - 1, hiUp, hiDown});
-        }
-        if (innerLo > innerHi) {
-            ClipColumns(canvas, left + lo, left + hi + 1, &spans.leftFrom, &spans.leftTo);
-            continue;
-        }
-        if (fill.present) {
-            ClipColumns(canvas, left + innerLo, left + innerHi + 1, &spans.fillFrom, &spans.fillTo);
-        }
-        if (pen.style == PenStyle::solid) {
-            ClipColumns(canvas, left + lo, left + innerLo, &spans.leftFrom, &spans.leftTo);
-            ClipColumns(canvas, left + innerHi + 1, left + hi + 1, &spans.rightFrom,
-                        &spans.rightTo);
-        } else {
-            // vod draws no dotted ellipse; a pattern across each row's outline pixels keeps
-            // such an outline recognisable without following the curve.
-            long long y = top + j;
-            auto dot = [&](long long x) {
-                if (DotOn(static_cast<int>((x + j) % dotPeriod))) {
-                    PutPixel(canvas, left + x, y, pen.colour);
-                } else if (pen.opaqueGaps) {
-                    PutPixel(canvas, left + x, y, pen.gapColour);
-                }
-            };
-            for (long long x = lo; x < innerLo; ++x) {
-                dot(x);
-            }
-            for (long long x = innerHi + 1; x <= hi; ++x) {
-                dot(x);
-            }
-        }
+        above = here;
+        here = below;
     }
-    FillSpanRows(SpanRowsJob{canvas.pixels + (top + j0) * canvas.width, canvas.width, rows.data(),
-                             j1 - j0, pen.colour, fill.colour});
 }
 
 int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pen,
@@ -723,13 +434,9 @@ void BlendCoverage(const Canvas& canvas, long long x, long long y, const uint8_t
         const uint8_t* mask = coverage + row * maskPitch;
         uint32_t* target = canvas.pixels + (y + row) * canvas.width + x;
         for (long long col = col0; col < col1; ++col) {
-            uint32_t a = mask[col];
-            if (a == 0) {
-                continue;
-            }
             uint32_t under = target[col];
-            target[col] =
-                under == colours.background ? colours.over[a] : Mix(colours.foreground, under, a);
+            target[col] = under == colours.background ? colours.over[mask[col]]
+                                                      : Mix(colours.foreground, under, mask[col]);
         }
     }
 }

@@ -63,29 +63,12 @@ struct BlendTable {
     uint32_t over[256] = {};
 };
 
-// Called by text output when its colours change: fills the table for these two colours.
+// Called by text output once for each text: fills the table for its two colours.
 void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background);
 
-// A row of a box of finished pixels kept compactly: the pixels in columns [from, to) are given,
-// those either side of them are all of one margin colour.
-struct MarginedRow {
-    int from;
-    int to;
-    const uint32_t* pixels; // to - from of them
-};
-
-// Called by text output: draws a box of such rows, width pixels each, top-down, with its
-// top-left at (x, y), clipped to the canvas.
-void DrawMarginedBox(const Canvas& canvas, long long x, long long y, const MarginedRow* rows,
-                     int width, int height, uint32_t margin);
-
-// Called by text output: blends a coverage mask (0 = keep, 255 = text colour) placed with its
-// top-left at (x, y) over what the canvas already holds, clipped to the canvas.
+// Called by text output: blends a coverage mask (0 = keep, 255 = the text colour) placed with
+// its top-left at (x, y) over what the canvas already holds, clipped to the canvas.
 void BlendCoverage(const Canvas& canvas, long long x, long long y, const uint8_t* coverage,
                    int maskWidth, int maskHeight, int maskPitch, const BlendTable& colours);
-
-// Tests: with true, spans are written with 16-byte stores even where wider ones are available,
-// so that both kinds are tested on one machine; false goes back to the widest available.
-void UseNarrowStoresForTest(bool narrow);
 
 } // namespace gdi

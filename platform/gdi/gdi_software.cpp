@@ -11,7 +11,6 @@
 
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 struct HDC__ {
@@ -480,20 +479,12 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int byteCount) {
     gdi::TextColours colours{gdi::PixelOf(surface.textColour),
                              gdi::PixelOf(surface.backgroundColour),
                              surface.backgroundMode != TRANSPARENT};
-    std::string_view bytes(text, static_cast<size_t>(byteCount));
-    // A text drawn before in this font and these colours is copied as it was finished, with
-    // no decoding; a font not opened yet has none.
-    if (font->sized != nullptr && font->sizedGeneration == gdi::FontGeneration() &&
-        gdi::DrawKeptText(Canvas(), x, y, font->sized, bytes, colours)) {
-        return TRUE;
-    }
-    // Kept between calls: no allocation for a text drawn every frame.
-    static std::vector<uint32_t> codes;
+    std::vector<uint32_t> codes;
     gdi::DecodeGbk(text, byteCount, &codes);
     if (codes.empty()) {
         return TRUE;
     }
-    gdi::DrawText(Canvas(), x, y, SizedFontOf(*font), bytes, codes, colours);
+    gdi::DrawText(Canvas(), x, y, SizedFontOf(*font), codes, colours);
     return TRUE;
 }
 

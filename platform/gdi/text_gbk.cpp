@@ -46,15 +46,16 @@ uint32_t Lookup(const unsigned char* bytes, size_t size) {
     return cached;
 }
 
-} // namespace
-
-void DecodeGbk(const char* text, int count, std::vector<uint32_t>* codePoints) {
+// The characters of count bytes; in place of each byte that begins none, invalidMark if it is
+// not 0.
+void Decode(const char* text, size_t count, uint32_t invalidMark,
+            std::vector<uint32_t>* codePoints) {
     codePoints->clear();
-    if (text == nullptr || count <= 0) {
+    if (text == nullptr) {
         return;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    int i = 0;
+    size_t i = 0;
     while (i < count) {
         unsigned char lead = bytes[i];
         if (lead < 0x80) {
@@ -63,28 +64,31 @@ void DecodeGbk(const char* text, int count, std::vector<uint32_t>* codePoints) {
             continue;
         }
         bool isLead = lead >= 0x81 && lead <= 0xFE;
-        if (isLead && i + 1 < count) {
-            uint32_t code = Lookup(bytes + i, 2);
-            if (code != invalid) {
-                codePoints->push_back(code);
-                i += 2;
-                continue;
-            }
+        // 0x80 and 0xFF stand alone in code page 936's extensions, if iconv knows them.
+        uint32_t code = !isLead         ? Lookup(bytes + i, 1)
+                        : i + 1 < count ? Lookup(bytes + i, 2)
+                                        : invalid;
+        if (code != invalid) {
+            codePoints->push_back(code);
+            i += isLead ? 2 : 1;
+            continue;
         }
-        if (!isLead) {
-            // 0x80 and 0xFF stand alone in code page 936's extensions, if iconv knows them.
-            uint32_t code = Lookup(bytes + i, 1);
-            if (code != invalid) {
-                codePoints->push_back(code);
-            }
+        if (invalidMark != 0) {
+            codePoints->push_back(invalidMark);
         }
         ++i;
     }
 }
 
-std::string GbkToUtf8(const std::string& gbk) {
+} // namespace
+
+void DecodeGbk(const char* text, int count, std::vector<uint32_t>* codePoints) {
+    Decode(text, count > 0 ? static_cast<size_t>(count) : 0, 0, codePoints);
+}
+
+std::string GbkToUtf8(std::string_view gbk, InvalidGbk invalid) {
     std::vector<uint32_t> codes;
-    DecodeGbk(gbk.data(), static_cast<int>(gbk.size()), &codes);
+    Decode(gbk.data(), gbk.size(), invalid == InvalidGbk::shownAsQuestionMark ? '?' : 0, &codes);
     std::string utf8;
     for (uint32_t c : codes) {
         if (c < 0x80) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gdi {
@@ -12,7 +13,13 @@ namespace gdi {
 // left out, so whatever is valid is still drawn.
 void DecodeGbk(const char* bytes, int count, std::vector<uint32_t>* codePoints);
 
-// Called by the font lookup for face names: GBK to UTF-8, invalid bytes left out.
-std::string GbkToUtf8(const std::string& gbk);
+// What GbkToUtf8 makes of a byte that begins no GBK character (a lead byte whose pair is not
+// GBK, or that the text ends after): left out, or shown as '?' in its place. Either way the
+// next byte starts afresh.
+enum class InvalidGbk { leftOut, shownAsQuestionMark };
+
+// GBK to UTF-8. Called by the font lookup for face names (invalid bytes left out), by the trace
+// for the texts and names it shows, and by the SDL host for the window caption (both with '?').
+std::string GbkToUtf8(std::string_view gbk, InvalidGbk invalid = InvalidGbk::leftOut);
 
 } // namespace gdi

@@ -1,6 +1,7 @@
 // The SDL2 host: a real window, keyboard, clock, cursor and presentation of the field on Linux.
 #include "platform/sdl/keys_sdl.h"
 #include "platform/sdl/present_sdl.h"
+#include "platform/gdi/text_gbk.h"
 #include "platform/host.h"
 
 #include <SDL.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iconv.h>
 
 namespace {
 
@@ -31,25 +31,9 @@ DWORD Milliseconds() {
                               static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
-// Window captions are GBK bytes, SDL wants UTF-8.
+// Window captions are GBK bytes, SDL wants UTF-8: a byte that is not GBK shows as '?'.
 std::string Utf8OfGbk(const char* text) {
-    std::string in = text;
-    std::string out(in.size() * 3 + 1, '\0');
-    iconv_t converter = iconv_open("UTF-8", "GBK");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return in;
-    }
-    char* inPtr = in.data();
-    size_t inLeft = in.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    size_t result = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(converter);
-    if (result == static_cast<size_t>(-1)) {
-        return in;
-    }
-    out.resize(out.size() - outLeft);
-    return out;
+    return gdi::GbkToUtf8(text, gdi::InvalidGbk::shownAsQuestionMark);
 }
 
 // An SDL surface over a decoded icon or cursor image, which it does not own.

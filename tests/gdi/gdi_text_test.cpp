@@ -1,6 +1,9 @@
-// The software GDI's text: GBK byte counts, character cells filled with the background colour,
-// anti-aliased glyphs in the text colour, clipping, and text without any usable font.
+// The software GDI's text: GBK to UTF-8, GBK byte counts, character cells filled with the
+// background colour, anti-aliased glyphs in the text colour, clipping, and text without any
+// usable font.
 #include "tests/gdi/gdi_fixture.h"
+
+#include "platform/gdi/text_gbk.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +71,27 @@ class GdiText : public GdiTest {
         return box.right - box.left;
     }
 };
+
+// The one GBK to UTF-8 conversion: face names leave bytes that are not GBK out, the trace and
+// the window caption show each as '?' and go on with the next byte.
+TEST(GbkToUtf8, BytesThatAreNotGbkAreLeftOutOrShownAsQuestionMarks) {
+    struct Case {
+        const char* gbk;
+        const char* leftOut;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {miss, "扣50分!", "扣50分!"},
+        {"a\x81", "a", "a?"},          // a lead byte the text ends after
+        {"\x81\x30", "0", "?0"},       // a lead byte whose pair is not GBK
+        {"\xFF\xB7\xD6", "分", "?分"}, // a byte that leads nothing
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gdi::GbkToUtf8(c.gbk), c.leftOut) << c.gbk;
+        EXPECT_EQ(gdi::GbkToUtf8(c.gbk, gdi::InvalidGbk::shownAsQuestionMark), c.shown) << c.gbk;
+    }
+}
 
 TEST_F(GdiText, GbkByteCountsMakeCellsOfTheFontsHeight) {
     HFONT font = MakeFont(15, kai);
