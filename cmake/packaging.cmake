@@ -117,9 +117,13 @@ if(VOD_TESTS)
              COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_install.sh ${CMAKE_BINARY_DIR})
     add_test(NAME package_deb
              COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb.sh ${CMAKE_BINARY_DIR})
+    add_test(NAME package_deb_fresh_root
+             COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb_root.sh ${CMAKE_BINARY_DIR})
     # Each rewrites and then restores the build's install_manifest.txt: one at a time.
-    set_tests_properties(package_install package_deb PROPERTIES
-                         LABELS package RESOURCE_LOCK vod_install_manifest)
+    set_tests_properties(package_install package_deb package_deb_fresh_root
+                         PROPERTIES LABELS package RESOURCE_LOCK vod_install_manifest)
+    # Needs root (skipped otherwise) and the network the first time, to make the root.
+    set_tests_properties(package_deb_fresh_root PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
     # The zip is made from the Windows build that the Wine tests use.
     if(VOD_WINDOWS_EXE)
         get_filename_component(vod_windows_build ${VOD_WINDOWS_EXE} DIRECTORY)
