@@ -75,13 +75,13 @@ mkdir "$root"
 tar -C "$root" -xf "$base"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 find "$cache/archives" -name '*.deb' -exec cp -t "$root/var/cache/apt/archives" {} +
-cp "$DEB" "$root/tmp/vod.deb"
+cp "$DEB" "$root/vod.deb"
 before=$(chroot "$root" dpkg-query -W -f="\${Package}\n" | wc -l)
 in_root() {
     chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games LANG=C.UTF-8 "$@"
 }
 if ! in_root apt-get update -qq >"$WORK/apt.log" 2>&1 ||
-    ! in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/vod.deb \
+    ! in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /vod.deb \
         >>"$WORK/apt.log" 2>&1; then
     tail -n 30 "$WORK/apt.log" >&2
     fail "apt could not install the .deb"
@@ -129,8 +129,10 @@ if [[ -n "$screenshot" ]]; then
     start_display
     # The root reaches the display through a copy of its socket's path: a hard link needs no
     # mount to clean up.
-    mkdir -p "$root/tmp/.X11-unix"
-    ln "/tmp/.X11-unix/X${DISPLAY#:}" "$root/tmp/.X11-unix/X${DISPLAY#:}"
+    sockets=/tmp/.X11-unix # where every X server on a Unix keeps its local sockets
+    mkdir -p "$root$sockets"
+    ln "$sockets/X${DISPLAY#:}" "$root$sockets/X${DISPLAY#:}" ||
+        fail "cannot link the display's socket into the root (is TMPDIR on another file system?)"
     chroot "$root" env -i PATH=/usr/bin:/bin:/usr/games DISPLAY="$DISPLAY" HOME=/root \
         timeout 10 /usr/games/vod >"$WORK/game.txt" 2>&1 &
     game=$!
