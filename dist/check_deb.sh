@@ -54,6 +54,11 @@ if [[ -f "$program" ]]; then
     sections=$(readelf -S -W "$program")
     ! grep -qE '\.debug_|\.symtab' <<<"$sections" || fail "usr/games/vod is not stripped"
 fi
+# The menu entry starts the program where the package puts it.
+entry="$WORK/unpacked/usr/share/applications/vod.desktop"
+if [[ -f "$entry" ]]; then
+    grep -qx 'Exec=/usr/games/vod' "$entry" || fail "vod.desktop starts $(grep '^Exec=' "$entry")"
+fi
 # The changelog's newest entry is this very version.
 changelog="$WORK/unpacked/usr/share/doc/vod/changelog.Debian.gz"
 if [[ -f "$changelog" ]]; then
