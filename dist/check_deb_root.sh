@@ -91,6 +91,10 @@ find "$root/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -exec cp -t "$cach
 after=$(in_root dpkg-query -W -f="\${Package}\n" | wc -l)
 echo "apt installed $((after - before)) packages, vod's own and what it needs, into $before"
 
+# The files on disk are those the package's checksums name (the layout step runs after staging).
+verify=$(in_root dpkg --verify vod 2>&1) || true
+[[ -z "$verify" ]] || fail "dpkg --verify vod: $verify"
+
 # A face for the Chinese texts, found as the game finds faces: through fontconfig.
 if [[ -x "$root/usr/bin/fc-match" ]]; then
     face=$(in_root fc-match -f '%{family[0]}:%{lang}' ':lang=zh-cn')
