@@ -1,18 +1,39 @@
-# Install rules and packages: a .deb of the Linux game with its menu entry and icon, a .zip of
-# vod.exe with the README.
+# Install rules and packages: a .deb of the Linux game with its menu entry, icons, metadata,
+# manual page and licence, and a .zip of vod.exe with its licence and a read-me for Windows.
 include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME vod)
 set(CPACK_PACKAGE_VENDOR "vod developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small brick-breaking arcade game")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "brick-breaking arcade game")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Move the paddle with the arrow keys and keep the ball in play\nwhile it knocks out a wall of 24 bricks.")
+    "Move the paddle with the arrow keys and keep the ball in play while it
+knocks out a wall of 24 bricks. Where the ball strikes the paddle decides the
+angle it leaves at; a missed ball costs 50 points, a brick gains 5. The title
+screen and its rules are in Chinese.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+# Packages carry the program without its debugging sections.
+set(CPACK_STRIP_FILES ON)
+
+# to_crlf(SOURCE OUTPUT): OUTPUT is SOURCE with Windows line ends, made at build time.
+function(to_crlf source output)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${output}
+                -P ${CMAKE_SOURCE_DIR}/dist/crlf.cmake
+        DEPENDS ${source} ${CMAKE_SOURCE_DIR}/dist/crlf.cmake
+        VERBATIM
+    )
+endfunction()
 
 if(VOD_WINDOWS)
+    # Plain text that Notepad opens with a double click: .txt names and CRLF line ends.
+    set(VOD_ZIP_TEXTS ${CMAKE_BINARY_DIR}/dist/LICENSE.txt ${CMAKE_BINARY_DIR}/dist/README.txt)
+    to_crlf(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/dist/LICENSE.txt)
+    to_crlf(${CMAKE_SOURCE_DIR}/dist/README-windows.txt ${CMAKE_BINARY_DIR}/dist/README.txt)
+    add_custom_target(vod_zip_texts ALL DEPENDS ${VOD_ZIP_TEXTS})
     install(TARGETS vod RUNTIME DESTINATION .)
-    install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+    install(FILES ${VOD_ZIP_TEXTS} DESTINATION .)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME "vod-${PROJECT_VERSION}-win32")
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
@@ -20,32 +41,75 @@ if(VOD_WINDOWS)
     return()
 endif()
 
-# The menu's icon: the game's own icon, decoded by the stand-in and written as a PNG.
-add_executable(vod_icon_png ${CMAKE_SOURCE_DIR}/dist/icon_png.cpp)
-vod_use_host(vod_icon_png vod_host_headless)
-set(VOD_ICON_PNG ${CMAKE_BINARY_DIR}/dist/vod.png)
+# The menu icons: 球 on a light round ground, drawn from an installed Chinese font.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VOD_ICON_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig zlib)
+add_executable(vod_icon_hicolor ${CMAKE_SOURCE_DIR}/dist/icon_hicolor.cpp)
+target_link_libraries(vod_icon_hicolor PRIVATE vod_flags PkgConfig::VOD_ICON_LIBS)
+set(VOD_ICON_SIZES 16 24 32 48 64 128 256)
+set(VOD_ICON_DIR ${CMAKE_BINARY_DIR}/dist/icons)
+set(VOD_ICONS ${VOD_ICON_DIR}/vod.svg)
+foreach(size ${VOD_ICON_SIZES})
+    list(APPEND VOD_ICONS ${VOD_ICON_DIR}/${size}x${size}/vod.png)
+endforeach()
 add_custom_command(
-    OUTPUT ${VOD_ICON_PNG}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist
-    COMMAND vod_icon_png ${CMAKE_SOURCE_DIR}/resources/ball.ico ${VOD_ICON_PNG}
-    DEPENDS vod_icon_png ${CMAKE_SOURCE_DIR}/resources/ball.ico
-    COMMENT "Making the menu icon from resources/ball.ico"
+    OUTPUT ${VOD_ICONS}
+    COMMAND vod_icon_hicolor ${VOD_ICON_DIR}
+    DEPENDS vod_icon_hicolor
+    COMMENT "Drawing the menu icons"
     VERBATIM
 )
-add_custom_target(vod_menu_icon ALL DEPENDS ${VOD_ICON_PNG})
+
+# The manual page and the Debian changelog, compressed as Debian wants them: gzip -9, and no
+# name or time stamp inside, so the same source gives the same bytes.
+find_program(VOD_GZIP gzip REQUIRED)
+set(VOD_MAN_PAGE ${CMAKE_BINARY_DIR}/dist/vod.6.gz)
+set(VOD_CHANGELOG ${CMAKE_BINARY_DIR}/dist/changelog.Debian.gz)
+add_custom_command(
+    OUTPUT ${VOD_MAN_PAGE}
+    COMMAND sh -c "${VOD_GZIP} -9n -c \"$1\" >\"$2\"" gzip ${CMAKE_SOURCE_DIR}/docs/man/vod.6
+            ${VOD_MAN_PAGE}
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/vod.6
+    VERBATIM
+)
+add_custom_command(
+    OUTPUT ${VOD_CHANGELOG}
+    COMMAND sh -c "${VOD_GZIP} -9n -c \"$1\" >\"$2\"" gzip ${CMAKE_SOURCE_DIR}/dist/changelog
+            ${VOD_CHANGELOG}
+    DEPENDS ${CMAKE_SOURCE_DIR}/dist/changelog
+    VERBATIM
+)
+add_custom_target(vod_desktop_files ALL DEPENDS ${VOD_ICONS} ${VOD_MAN_PAGE} ${VOD_CHANGELOG})
 
 install(TARGETS vod RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/vod.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${VOD_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/dist/org.vod_game.vod.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size ${VOD_ICON_SIZES})
+    install(FILES ${VOD_ICON_DIR}/${size}x${size}/vod.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${VOD_ICON_DIR}/vod.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${VOD_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/dist/copyright ${VOD_CHANGELOG}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_FILE_NAME "vod-${PROJECT_VERSION}-linux")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "vod developers <vod@localhost>")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "vod developers <vod@vod-game.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The libraries' packages (SDL2, SDL2_ttf, fontconfig, FreeType, zlib) come from the binary.
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Every text of the game is Chinese: a fresh system without such a font shows empty boxes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-arphic-ukai | fonts-lxgw-wenkai | fonts-noto-cjk | fonts-wqy-zenhei")
+# The libraries' packages (SDL2, fontconfig, FreeType, zlib) come from the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Debian keeps games in /usr/games, a plain install in bin/, where a user's PATH looks; and
+# only the package carries lintian's overrides (CPACK_ variables reach that step).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/dist/deb_layout.cmake)
+set(CPACK_VOD_LINTIAN_OVERRIDES ${CMAKE_SOURCE_DIR}/dist/lintian-overrides)
 include(CPack)
 
 if(VOD_TESTS)
@@ -53,7 +117,20 @@ if(VOD_TESTS)
              COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_install.sh ${CMAKE_BINARY_DIR})
     add_test(NAME package_deb
              COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb.sh ${CMAKE_BINARY_DIR})
-    # Both rewrite and then restore the build's install_manifest.txt: one at a time.
-    set_tests_properties(package_install package_deb PROPERTIES LABELS package
-                         RESOURCE_LOCK vod_install_manifest)
+    add_test(NAME package_deb_fresh_root
+             COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb_root.sh ${CMAKE_BINARY_DIR})
+    # Each rewrites and then restores the build's install_manifest.txt: one at a time.
+    set_tests_properties(package_install package_deb package_deb_fresh_root
+                         PROPERTIES LABELS package RESOURCE_LOCK vod_install_manifest)
+    # Needs root (skipped otherwise) and the network the first time, to make the root.
+    set_tests_properties(package_deb_fresh_root PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+    # The zip is made from the Windows build that the Wine tests use.
+    if(VOD_WINDOWS_EXE)
+        get_filename_component(vod_windows_build ${VOD_WINDOWS_EXE} DIRECTORY)
+        get_filename_component(vod_windows_build ${vod_windows_build} DIRECTORY)
+        add_test(NAME package_zip
+                 COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_zip.sh ${vod_windows_build})
+        set_tests_properties(package_zip PROPERTIES LABELS package
+                             RESOURCE_LOCK vod_windows_install_manifest)
+    endif()
 endif()

@@ -1,0 +1,358 @@
+// Build-time tool: the menu icons of the Linux packages, the character 球 (ball) in near-black on
+// a light round ground with a dark rim, so that it reads on light and dark panels alike.
+//
+//   vod_icon_hicolor OUT_DIR [FONT_FILE]
+//
+// Writes OUT_DIR/SIZExSIZE/vod.png for every size a desktop asks for, and OUT_DIR/vod.svg, the
+// same drawing as vectors (the glyph's outline as a path). The glyph comes from FONT_FILE, or
+// else from the installed face fontconfig finds for Chinese, preferring a brush-script one.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t ballChar = 0x7403; // 球
+constexpr int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The drawing, as fractions of the icon's side.
+constexpr double discRadius = 15.0 / 32;
+constexpr double rimWidth = 1.5 / 32;
+constexpr double glyphHeight = 0.6; // of the side: the glyph's inked box fits a square this big
+
+struct Colour {
+    double r, g, b;
+};
+constexpr Colour rimColour = {0x33, 0x2B, 0x24};
+constexpr Colour groundColour = {0xF7, 0xF0, 0xDC};
+constexpr Colour inkColour = {0x1C, 0x18, 0x14};
+
+void PutBigEndian(std::vector<unsigned char>* out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out->push_back(static_cast<unsigned char>(value >> shift));
+    }
+}
+
+void PutChunk(std::vector<unsigned char>* out, const char* type,
+              const std::vector<unsigned char>& data) {
+    PutBigEndian(out, static_cast<uint32_t>(data.size()));
+    size_t typeAt = out->size();
+    out->insert(out->end(), type, type + 4);
+    out->insert(out->end(), data.begin(), data.end());
+    uLong crc = crc32(0, out->data() + typeAt, static_cast<uInt>(4 + data.size()));
+    PutBigEndian(out, static_cast<uint32_t>(crc));
+}
+
+// An 8-bit RGBA PNG with no filtering: icons this small need nothing cleverer.
+bool WritePng(const std::string& path, int side, const std::vector<unsigned char>& rgba) {
+    std::vector<unsigned char> rows;
+    for (int y = 0; y < side; ++y) {
+        rows.push_back(0);
+        auto row = rgba.begin() + static_cast<long>(y) * side * 4;
+        rows.insert(rows.end(), row, row + side * 4);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<unsigned char> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), 9) !=
+        Z_OK) {
+        return false;
+    }
+    packed.resize(packedSize);
+    const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> png(signature, signature + sizeof signature);
+    std::vector<unsigned char> header;
+    PutBigEndian(&header, static_cast<uint32_t>(side));
+    PutBigEndian(&header, static_cast<uint32_t>(side));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter, no interlace
+    PutChunk(&png, "IHDR", header);
+    PutChunk(&png, "IDAT", packed);
+    PutChunk(&png, "IEND", {});
+    FILE* out = fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    bool written = fwrite(png.data(), 1, png.size(), out) == png.size();
+    return fclose(out) == 0 && written;
+}
+
+// The share of a pixel inside a circle about the icon's centre, from 8 x 8 samples: a coverage
+// that is exact enough for an edge and the same on every machine.
+double CircleCoverage(int x, int y, double centre, double radius) {
+    int inside = 0;
+    for (int sy = 0; sy < 8; ++sy) {
+        for (int sx = 0; sx < 8; ++sx) {
+            double dx = x + (sx + 0.5) / 8 - centre;
+            double dy = y + (sy + 0.5) / 8 - centre;
+            inside += dx * dx + dy * dy <= radius * radius ? 1 : 0;
+        }
+    }
+    return inside / 64.0;
+}
+
+Colour Mix(Colour under, Colour over, double share) {
+    return {under.r + (over.r - under.r) * share, under.g + (over.g - under.g) * share,
+            under.b + (over.b - under.b) * share};
+}
+
+// The font file fontconfig offers for Chinese that has the glyph, brush-script faces first.
+std::string FindChineseFont() {
+    std::string found;
+    if (!FcInit()) {
+        return found;
+    }
+    for (const char* wanted : {"AR PL UKai CN:lang=zh-cn", ":lang=zh-cn"}) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(wanted));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+        for (int i = 0; fonts != nullptr && i < fonts->nfont && found.empty(); ++i) {
+            FcCharSet* chars = nullptr;
+            FcChar8* file = nullptr;
+            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
+                FcCharSetHasChar(chars, ballChar) &&
+                FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+                found = reinterpret_cast<const char*>(file);
+            }
+        }
+        if (fonts != nullptr) {
+            FcFontSetDestroy(fonts);
+        }
+        FcPatternDestroy(pattern);
+        if (!found.empty()) {
+            break;
+        }
+    }
+    // Fontconfig's caches go too, so that a leak checker sees only leaks of this program's.
+    FcFini();
+    return found;
+}
+
+// The face within a font collection that has the glyph (a .ttc holds several).
+bool OpenFace(FT_Library library, const std::string& file, FT_Face* face) {
+    FT_Face first = nullptr;
+    if (FT_New_Face(library, file.c_str(), 0, &first) != 0) {
+        return false;
+    }
+    long faces = first->num_faces;
+    for (long index = 0; index < faces; ++index) {
+        FT_Face candidate = first;
+        if (index > 0 && FT_New_Face(library, file.c_str(), index, &candidate) != 0) {
+            continue;
+        }
+        if (FT_Get_Char_Index(candidate, ballChar) != 0) {
+            if (candidate != first) {
+                FT_Done_Face(first);
+            }
+            *face = candidate;
+            return true;
+        }
+        if (candidate != first) {
+            FT_Done_Face(candidate);
+        }
+    }
+    FT_Done_Face(first);
+    return false;
+}
+
+// Scales the face so that the glyph's inked box, the larger of its sides, is `box` pixels, and
+// loads it; returns false when the face cannot give an outline.
+bool LoadScaled(FT_Face face, double box, FT_Int32 flags) {
+    if (FT_Set_Pixel_Sizes(face, 0, 100) != 0 ||
+        FT_Load_Char(face, ballChar, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return false;
+    }
+    FT_BBox bounds;
+    FT_Outline_Get_CBox(&face->glyph->outline, &bounds);
+    double inked = std::max(bounds.xMax - bounds.xMin, bounds.yMax - bounds.yMin) / 64.0;
+    if (inked <= 0) {
+        return false;
+    }
+    auto pixels = static_cast<FT_UInt>(std::lround(100 * box / inked));
+    return FT_Set_Pixel_Sizes(face, 0, std::max<FT_UInt>(pixels, 1)) == 0 &&
+           FT_Load_Char(face, ballChar, flags | FT_LOAD_NO_BITMAP) == 0 &&
+           face->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
+}
+
+// Moves the loaded outline so that its inked box is centred in a square of the given side.
+void CentreOutline(FT_Outline* outline, int side) {
+    FT_BBox bounds;
+    FT_Outline_Get_CBox(outline, &bounds);
+    FT_Pos dx = side * 32 - (bounds.xMin + bounds.xMax) / 2;
+    FT_Pos dy = side * 32 - (bounds.yMin + bounds.yMax) / 2;
+    // Whole pixels keep the hinted strokes on the pixel grid.
+    FT_Outline_Translate(outline, dx & ~63, dy & ~63);
+}
+
+bool DrawPng(FT_Library library, FT_Face face, int side, const std::string& path) {
+    // Hinting keeps the strokes apart at the small sizes, where the light hinter's vertical
+    // snapping alone is gentle enough for a brush face.
+    if (!LoadScaled(face, side * glyphHeight,
+                    side <= 48 ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING)) {
+        return false;
+    }
+    FT_Outline* outline = &face->glyph->outline;
+    if (side <= 48) {
+        // A brush face's thin strokes fade to grey at a few pixels: thicken them a little.
+        FT_Outline_Embolden(outline, std::lround(side * 64 * 0.025));
+    }
+    CentreOutline(outline, side);
+    std::vector<unsigned char> ink(static_cast<size_t>(side) * side);
+    FT_Bitmap target = {};
+    target.rows = static_cast<unsigned>(side);
+    target.width = static_cast<unsigned>(side);
+    target.pitch = side; // a positive pitch puts the glyph's top row first
+    target.buffer = ink.data();
+    target.num_grays = 256;
+    target.pixel_mode = FT_PIXEL_MODE_GRAY;
+    if (FT_Outline_Get_Bitmap(library, outline, &target) != 0) {
+        return false;
+    }
+
+    double centre = side / 2.0;
+    double outer = side * discRadius;
+    double inner = outer - std::max(1.0, side * rimWidth);
+    std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            double disc = CircleCoverage(x, y, centre, outer);
+            double ground = CircleCoverage(x, y, centre, inner);
+            double glyph = ink[static_cast<size_t>(y) * side + x] / 255.0 * ground;
+            Colour colour =
+                Mix(Mix(rimColour, groundColour, disc > 0 ? ground / disc : 0), inkColour, glyph);
+            unsigned char* pixel = &rgba[(static_cast<size_t>(y) * side + x) * 4];
+            pixel[0] = static_cast<unsigned char>(std::lround(colour.r));
+            pixel[1] = static_cast<unsigned char>(std::lround(colour.g));
+            pixel[2] = static_cast<unsigned char>(std::lround(colour.b));
+            pixel[3] = static_cast<unsigned char>(std::lround(disc * 255));
+        }
+    }
+    return WritePng(path, side, rgba);
+}
+
+// The outline as SVG path data, in the icon's coordinates (y down).
+struct PathWriter {
+    std::string data;
+    int side;
+};
+
+void AddPoint(PathWriter* writer, const FT_Vector* point) {
+    char text[48];
+    snprintf(text, sizeof text, " %.2f %.2f", point->x / 64.0, writer->side - point->y / 64.0);
+    writer->data += text;
+}
+
+int MoveTo(const FT_Vector* to, void* user) {
+    auto* writer = static_cast<PathWriter*>(user);
+    writer->data += writer->data.empty() ? "M" : " Z M";
+    AddPoint(writer, to);
+    return 0;
+}
+
+int LineTo(const FT_Vector* to, void* user) {
+    auto* writer = static_cast<PathWriter*>(user);
+    writer->data += " L";
+    AddPoint(writer, to);
+    return 0;
+}
+
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+    auto* writer = static_cast<PathWriter*>(user);
+    writer->data += " Q";
+    AddPoint(writer, control);
+    AddPoint(writer, to);
+    return 0;
+}
+
+int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
+    auto* writer = static_cast<PathWriter*>(user);
+    writer->data += " C";
+    AddPoint(writer, control1);
+    AddPoint(writer, control2);
+    AddPoint(writer, to);
+    return 0;
+}
+
+bool DrawSvg(FT_Face face, const std::string& path) {
+    constexpr int side = 256;
+    if (!LoadScaled(face, side * glyphHeight, FT_LOAD_NO_HINTING)) {
+        return false;
+    }
+    FT_Outline* outline = &face->glyph->outline;
+    CentreOutline(outline, side);
+    PathWriter writer{"", side};
+    const FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+    if (FT_Outline_Decompose(outline, &funcs, &writer) != 0) {
+        return false;
+    }
+    writer.data += " Z";
+    // TrueType outlines fill by the non-zero rule; PostScript ones by even-odd.
+    const char* rule = (outline->flags & FT_OUTLINE_EVEN_ODD_FILL) != 0 ? "evenodd" : "nonzero";
+    double outer = side * discRadius;
+    double rim = side * rimWidth;
+    FILE* out = fopen(path.c_str(), "w");
+    if (out == nullptr) {
+        return false;
+    }
+    fprintf(out,
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+            "viewBox=\"0 0 %d %d\">\n"
+            "  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"#%02X%02X%02X\"/>\n"
+            "  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"#%02X%02X%02X\"/>\n"
+            "  <path fill=\"#%02X%02X%02X\" fill-rule=\"%s\" d=\"%s\"/>\n"
+            "</svg>\n",
+            side, side, side, side, side / 2.0, side / 2.0, outer, int(rimColour.r),
+            int(rimColour.g), int(rimColour.b), side / 2.0, side / 2.0, outer - rim,
+            int(groundColour.r), int(groundColour.g), int(groundColour.b), int(inkColour.r),
+            int(inkColour.g), int(inkColour.b), rule, writer.data.c_str());
+    return fclose(out) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: vod_icon_hicolor OUT_DIR [FONT_FILE]\n");
+        return 2;
+    }
+    std::string outDir = argv[1];
+    std::string fontFile = argc == 3 ? argv[2] : FindChineseFont();
+    if (fontFile.empty()) {
+        fprintf(stderr, "vod_icon_hicolor: no installed font has 球 (install fonts-arphic-ukai)\n");
+        return 1;
+    }
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || !OpenFace(library, fontFile, &face)) {
+        fprintf(stderr, "vod_icon_hicolor: %s has no 球\n", fontFile.c_str());
+        return 1;
+    }
+    bool drawn = true;
+    for (int side : sizes) {
+        std::string dir = outDir + "/" + std::to_string(side) + "x" + std::to_string(side);
+        std::error_code failure;
+        std::filesystem::create_directories(dir, failure);
+        if (failure || !DrawPng(library, face, side, dir + "/vod.png")) {
+            fprintf(stderr, "vod_icon_hicolor: cannot draw %s/vod.png\n", dir.c_str());
+            drawn = false;
+        }
+    }
+    if (!DrawSvg(face, outDir + "/vod.svg")) {
+        fprintf(stderr, "vod_icon_hicolor: cannot write %s/vod.svg\n", outDir.c_str());
+        drawn = false;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return drawn ? 0 : 1;
+}
