@@ -1,6 +1,7 @@
 // The SDL host on a private X server: the window, presentation, keys, close, resize, cursor.
 #include "private_display.h"
 
+#include "platform/sdl/options_sdl.h"
 #include "platform/sdl/present_sdl.h"
 #include "platform/host.h"
 #include "platform/test_hooks.h"
@@ -71,6 +72,7 @@ class SdlWindowTest : public ::testing::Test {
         standin::ResetWindowManager();
         HostCloseWindow();
         display.Stop();
+        sdlhost::HostOptions() = sdlhost::Options();
     }
 
     void OpenWindow() {
@@ -498,6 +500,70 @@ TEST_F(SdlWindowTest, AGamePadHoldsKeysUntilReleasedOrUnplugged) {
     ASSERT_FALSE(taken.empty());
     EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_KEYUP));
     EXPECT_EQ(GetAsyncKeyState(VK_RETURN) & 0x8000, 0);
+}
+
+bool Fullscreen(SDL_Window* shown) {
+    return (SDL_GetWindowFlags(shown) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool Took(const std::vector<MSG>& taken, UINT message, WPARAM virtualKey) {
+    for (const MSG& msg : taken) {
+        if (msg.message == message && msg.wParam == virtualKey) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// F11 and Alt+Enter switch desktop fullscreen on and off (as SDL records it: without a window
+// manager nothing on the X screen changes), and the keys still reach the program.
+TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenAndStillArrive) {
+    OpenWindow();
+    Focus();
+    SDL_Window* shown = SDL_GetKeyboardFocus();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(Fullscreen(shown));
+
+    X("xdotool key F11");
+    std::vector<MSG> taken = PumpUntil(Is(WM_KEYUP, VK_F11));
+    EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_F11));
+    EXPECT_TRUE(Fullscreen(shown));
+
+    X("xdotool key alt+Return");
+    bool altUp = false;
+    bool enterUp = false;
+    taken = PumpUntil([&](const MSG& msg) {
+        altUp = altUp || (msg.message == WM_KEYUP && msg.wParam == VK_MENU);
+        enterUp = enterUp || (msg.message == WM_KEYUP && msg.wParam == VK_RETURN);
+        return altUp && enterUp;
+    });
+    EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_MENU));
+    EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_RETURN));
+    EXPECT_TRUE(Took(taken, WM_KEYUP, VK_RETURN));
+    EXPECT_FALSE(Fullscreen(shown));
+
+    // Enter alone is only a key.
+    X("xdotool key Return");
+    PumpUntil(Is(WM_KEYUP, VK_RETURN));
+    EXPECT_FALSE(Fullscreen(shown));
+}
+
+TEST_F(SdlWindowTest, FullscreenOptionOpensTheWindowInFullscreen) {
+    sdlhost::HostOptions().fullscreen = true;
+    OpenWindow();
+    Focus();
+    SDL_Window* shown = SDL_GetKeyboardFocus();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(Fullscreen(shown));
+}
+
+TEST_F(SdlWindowTest, ScaleOptionMultipliesTheClientArea) {
+    sdlhost::HostOptions().scale = 2;
+    OpenWindow();
+    int x, y, width, height;
+    ClientGeometry(&x, &y, &width, &height);
+    EXPECT_EQ(width, 1600);
+    EXPECT_EQ(height, 1200);
 }
 
 standin::CursorImage SolidImage(int width, int height, int hotX, int hotY, uint32_t argb) {
