@@ -57,7 +57,7 @@ bool anyDirty = false;
 bool anyShown = false; // latest holds a picture
 bool showAgain = false;
 bool busy = false; // the presenting thread is putting rows on the screen
-// The presenting thread's own copy of what it shows.
+// The texture path's copy of what it shows.
 std::vector<uint32_t> showing;
 // What the surface showed last, to tell when it must be drawn whole.
 SDL_Surface* shownSurface = nullptr;
@@ -150,10 +150,14 @@ struct Band {
     int end;
 };
 
-void PresentToSurface(const uint32_t* framebuffer, const std::vector<Band>& bands, bool whole) {
+// Scales what changed into the window's surface while state (stateLock) is held, for latest's
+// rows, then lets go of it for the put.
+void PresentToSurface(const uint32_t* framebuffer, const std::vector<Band>& bands, bool whole,
+                      std::unique_lock<std::mutex>* state) {
     // Valid until the window's size changes; SDL makes a new one then.
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (target == nullptr) {
+        shownSurface = nullptr; // the rows taken are lost: the next put is of the whole picture
         return;
     }
     SDL_Rect field = FieldPlacement(target->w, target->h);
@@ -178,6 +182,7 @@ void PresentToSurface(const uint32_t* framebuffer, const std::vector<Band>& band
                 rects[count++] = SDL_Rect{field.x, field.y + first, field.w, end - first};
             }
         }
+        state->unlock();
         if (count > 0) {
             SDL_UpdateWindowSurfaceRects(window, rects, count);
         }
@@ -215,6 +220,7 @@ void PresentToSurface(const uint32_t* framebuffer, const std::vector<Band>& band
             SDL_FillRect(target, &bar, black);
         }
     }
+    state->unlock();
     SDL_UpdateWindowSurface(window);
 }
 
@@ -276,33 +282,39 @@ void PresentLoop() {
         if (stopping) {
             break;
         }
-        // Take the changed rows; the copies are small, so the game thread is not held up.
-        bands.clear();
-        for (int y = 0; y < standin::framebufferHeight; ++y) {
-            if (dirty[static_cast<size_t>(y)] == 0) {
-                continue;
-            }
-            dirty[static_cast<size_t>(y)] = 0;
-            size_t at = static_cast<size_t>(y) * standin::framebufferWidth;
-            memcpy(showing.data() + at, latest.data() + at,
-                   standin::framebufferWidth * sizeof(uint32_t));
-            if (!bands.empty() && y - bands.back().end < bandGap) {
-                bands.back().end = y + 1;
-            } else {
-                bands.push_back(Band{y, y + 1});
-            }
-        }
-        bool whole = showAgain;
-        showAgain = false;
-        anyDirty = false;
         busy = true;
+        // The window lock comes first, as on the game thread (HostPoll).
         lock.unlock();
         {
             std::lock_guard<std::mutex> windowHeld(windowLock);
+            lock.lock();
+            // The changed rows are scaled straight from latest, under the lock: a few bands of
+            // rows, done long before the game thread hands over its next picture.
+            bands.clear();
+            for (int y = 0; y < standin::framebufferHeight; ++y) {
+                if (dirty[static_cast<size_t>(y)] == 0) {
+                    continue;
+                }
+                dirty[static_cast<size_t>(y)] = 0;
+                if (!bands.empty() && y - bands.back().end < bandGap) {
+                    bands.back().end = y + 1;
+                } else {
+                    bands.push_back(Band{y, y + 1});
+                }
+            }
+            bool whole = showAgain;
+            showAgain = false;
+            anyDirty = false;
             if (renderer != nullptr) {
+                // A texture is scaled whole: from a copy, so that the game thread can go on.
+                showing = latest;
+                lock.unlock();
                 PresentTexture(showing.data());
             } else {
-                PresentToSurface(showing.data(), bands, whole);
+                PresentToSurface(latest.data(), bands, whole, &lock);
+            }
+            if (lock.owns_lock()) { // nothing was put
+                lock.unlock();
             }
         }
         Log("shown");
@@ -327,7 +339,6 @@ bool PresentationWantsOpenGl(const char* videoDriver) {
 bool OpenPresentation(SDL_Window* shownWindow, std::string* why) {
     window = shownWindow;
     latest.assign(fieldPixels, 0);
-    showing.assign(fieldPixels, 0);
     dirty.assign(standin::framebufferHeight, 0);
     shownSurface = nullptr;
     std::unique_lock<std::mutex> lock(stateLock);
