@@ -4,7 +4,9 @@
 //
 // Starts the program on $DISPLAY, then looks at the screen every millisecond until a window
 // named "vod" shows the title's grey oval; then asks the program to stop (SIGTERM, which the
-// game takes as the window's close) and waits for it.
+// game takes as the window's close) and waits for it. Only the oval's box is read back: reading
+// the whole window every millisecond kept the X server busy enough to delay the program's own
+// start by several milliseconds.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -19,7 +21,12 @@
 namespace {
 
 constexpr unsigned long ovalGrey = 0x969696;
-// The oval covers some 13,000 pixels; a scaled field still shows thousands of them.
+// The oval's box in the field, which the window shows unscaled when it opens; the oval covers
+// some 13,000 of its pixels.
+constexpr int ovalLeft = 230;
+constexpr int ovalTop = 210;
+constexpr int ovalWidth = 310;
+constexpr int ovalHeight = 55;
 constexpr int ovalPixelsWanted = 1000;
 constexpr double giveUpMs = 20000;
 
@@ -58,17 +65,18 @@ Window FindNamed(Display* display, Window under, const char* name) {
 bool ShowsOval(Display* display, Window window) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, window, &attributes) == 0 ||
-        attributes.map_state != IsViewable) {
+        attributes.map_state != IsViewable || attributes.width < ovalLeft + ovalWidth ||
+        attributes.height < ovalTop + ovalHeight) {
         return false;
     }
     XImage* image =
-        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        XGetImage(display, window, ovalLeft, ovalTop, ovalWidth, ovalHeight, AllPlanes, ZPixmap);
     if (image == nullptr) {
         return false;
     }
     int grey = 0;
-    for (int y = 0; y < attributes.height && grey < ovalPixelsWanted; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
+    for (int y = 0; y < ovalHeight && grey < ovalPixelsWanted; ++y) {
+        for (int x = 0; x < ovalWidth; ++x) {
             grey += (XGetPixel(image, x, y) & 0xFFFFFF) == ovalGrey;
         }
     }

@@ -3,6 +3,7 @@
 #include "tests/sdl/private_display.h"
 
 #include "platform/host.h"
+#include "platform/sdl/present_sdl.h"
 #include "platform/test_hooks.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -59,12 +61,16 @@ void ResizeWindow(int width, int height) {
     }
 }
 
-// Something different in every frame, as a game frame would be.
+// What a play frame changes: the score line at the top, the ball somewhere in the middle and
+// the paddle at the bottom, each a band of rows.
 void DrawSomething(int frame) {
     uint32_t* pixels = standin::Framebuffer();
-    int row = frame % standin::framebufferHeight;
-    std::fill_n(pixels + row * standin::framebufferWidth, standin::framebufferWidth,
-                static_cast<uint32_t>(frame * 2654435761u) & 0xFFFFFF);
+    auto colour = static_cast<uint32_t>(frame * 2654435761u) & 0xFFFFFF;
+    int ballTop = 100 + frame % 400;
+    for (auto [top, rows] : {std::pair{0, 20}, std::pair{ballTop, 22}, std::pair{555, 12}}) {
+        std::fill_n(pixels + top * standin::framebufferWidth, rows * standin::framebufferWidth,
+                    colour);
+    }
 }
 
 void Present(benchmark::State& state, int windowWidth, int windowHeight) {
@@ -73,6 +79,8 @@ void Present(benchmark::State& state, int windowWidth, int windowHeight) {
     for (auto _ : state) {
         DrawSomething(frame++);
         HostPresent(true);
+        // The put itself is on the host's presenting thread: wait for it, to count it.
+        sdlhost::FinishPresents();
     }
     ResizeWindow(800, 600);
 }
@@ -91,6 +99,18 @@ void BM_PresentFitted1000x900(benchmark::State& state) {
     Present(state, 1000, 900);
 }
 BENCHMARK(BM_PresentFitted1000x900)->Unit(benchmark::kMicrosecond);
+
+// A full-HD screen: the field at 1.8x, filtered.
+void BM_PresentFitted1920x1080(benchmark::State& state) {
+    Present(state, 1920, 1080);
+}
+BENCHMARK(BM_PresentFitted1920x1080)->Unit(benchmark::kMicrosecond);
+
+// A small window: the field at 0.83x, averaged.
+void BM_PresentShrunk700x500(benchmark::State& state) {
+    Present(state, 700, 500);
+}
+BENCHMARK(BM_PresentShrunk700x500)->Unit(benchmark::kMicrosecond);
 
 // One PeekMessageA per frame, then a frame that notes the tick count, draws and busy-waits until
 // 15 ms have passed, as the play loop does. Reports the real interval between frame ends.

@@ -1,16 +1,24 @@
 // The SDL2 host: a real window, keyboard, clock, cursor and presentation of the field on Linux.
 #include "platform/sdl/keys_sdl.h"
+#include "platform/sdl/options_sdl.h"
 #include "platform/sdl/present_sdl.h"
 #include "platform/gdi/text_gbk.h"
+#include "platform/sdl/sound_sdl.h"
+#include "platform/sdl/timing_sdl.h"
 #include "platform/host.h"
 
 #include <SDL.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,13 +51,160 @@ SDL_Surface* SurfaceOf(const standin::CursorImage& image) {
                                               SDL_PIXELFORMAT_ARGB8888);
 }
 
+// What a game pad's controls hold: the D-pad's and the left stick's sides hold Left and Right,
+// A and Start are Enter, Back is Escape. Each control is a source of its own, like a key.
+enum PadControl { padLeft, padRight, stickLeft, stickRight, padA, padStart, padBack, padControls };
+constexpr int padControlKey[padControls] = {VK_LEFT,   VK_RIGHT,  VK_LEFT,  VK_RIGHT,
+                                            VK_RETURN, VK_RETURN, VK_ESCAPE};
+// The stick holds a side past about half its travel and lets go under a third, so that a stick
+// resting near the threshold does not chatter.
+constexpr int stickPress = 16384;
+constexpr int stickRelease = 11000;
+
+struct Pad {
+    SDL_JoystickID id = -1;
+    SDL_GameController* controller = nullptr;
+    bool held[padControls] = {};
+};
+std::vector<Pad> pads;
+bool gamepadsStarted = false;
+
+int PadsHolding(int virtualKey) {
+    int holding = 0;
+    for (const Pad& pad : pads) {
+        for (int control = 0; control < padControls; ++control) {
+            holding += pad.held[control] && padControlKey[control] == virtualKey;
+        }
+    }
+    return holding;
+}
+
 bool VirtualKeyHeldByAnother(int virtualKey, SDL_Scancode except) {
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
         if (scancode != except && virtualKeyHeldBy[scancode] == virtualKey) {
             return true;
         }
     }
-    return false;
+    return PadsHolding(virtualKey) > 0;
+}
+
+bool KeyboardHolds(int virtualKey) {
+    return std::find(std::begin(virtualKeyHeldBy), std::end(virtualKeyHeldBy), virtualKey) !=
+           std::end(virtualKeyHeldBy);
+}
+
+// A pad's control goes down or up: the key it stands for does as a key would, down with the
+// first source that holds it and up with the last.
+void SetPadControl(Pad* pad, int control, bool down) {
+    if (pad->held[control] == down) {
+        return;
+    }
+    int virtualKey = padControlKey[control];
+    bool heldBefore = KeyboardHolds(virtualKey) || PadsHolding(virtualKey) > 0;
+    pad->held[control] = down;
+    if (down) {
+        standin::KeyDown(virtualKey, heldBefore);
+    } else if (!KeyboardHolds(virtualKey) && PadsHolding(virtualKey) == 0) {
+        standin::KeyUp(virtualKey);
+    }
+}
+
+Pad* PadOf(SDL_JoystickID id) {
+    for (Pad& pad : pads) {
+        if (pad.id == id) {
+            return &pad;
+        }
+    }
+    return nullptr;
+}
+
+void ReleasePad(Pad* pad) {
+    for (int control = 0; control < padControls; ++control) {
+        SetPadControl(pad, control, false);
+    }
+}
+
+void OnPadAdded(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) {
+        return;
+    }
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (PadOf(id) != nullptr) {
+        SDL_GameControllerClose(controller); // announced twice: already open
+        return;
+    }
+    Pad pad;
+    pad.id = id;
+    pad.controller = controller;
+    pads.push_back(pad);
+}
+
+void OnPadRemoved(SDL_JoystickID id) {
+    Pad* pad = PadOf(id);
+    if (pad == nullptr) {
+        return;
+    }
+    ReleasePad(pad);
+    SDL_GameControllerClose(pad->controller);
+    pads.erase(pads.begin() + (pad - pads.data()));
+}
+
+void OnPadButton(const SDL_ControllerButtonEvent& button) {
+    Pad* pad = PadOf(button.which);
+    if (pad == nullptr) {
+        return;
+    }
+    int control = -1;
+    switch (button.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        control = padLeft;
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        control = padRight;
+        break;
+    case SDL_CONTROLLER_BUTTON_A:
+        control = padA;
+        break;
+    case SDL_CONTROLLER_BUTTON_START:
+        control = padStart;
+        break;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        control = padBack;
+        break;
+    default:
+        return;
+    }
+    SetPadControl(pad, control, button.state == SDL_PRESSED);
+}
+
+void OnPadAxis(const SDL_ControllerAxisEvent& axis) {
+    Pad* pad = PadOf(axis.which);
+    if (pad == nullptr || axis.axis != SDL_CONTROLLER_AXIS_LEFTX) {
+        return;
+    }
+    int value = axis.value;
+    SetPadControl(pad, stickLeft, value < (pad->held[stickLeft] ? -stickRelease : -stickPress));
+    SetPadControl(pad, stickRight, value > (pad->held[stickRight] ? stickRelease : stickPress));
+}
+
+// Pads come and go while the game runs: SDL announces those already there as arrivals too.
+void StartGamepads() {
+    if (gamepadsStarted) {
+        return;
+    }
+    gamepadsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void StopGamepads() {
+    for (Pad& pad : pads) {
+        SDL_GameControllerClose(pad.controller);
+    }
+    pads.clear();
+    if (gamepadsStarted) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        gamepadsStarted = false;
+    }
 }
 
 void OnKeyDown(const SDL_KeyboardEvent& key) {
@@ -62,6 +217,13 @@ void OnKeyDown(const SDL_KeyboardEvent& key) {
                   VirtualKeyHeldByAnother(virtualKey, scancode);
     virtualKeyHeldBy[scancode] = virtualKey;
     standin::KeyDown(virtualKey, repeat);
+    // F11 and Alt+Enter switch desktop fullscreen on and off. The keys still reach the program,
+    // as the platform would deliver them; the game does nothing with either.
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (key.repeat == 0 && (virtualKey == VK_F11 || (virtualKey == VK_RETURN && alt))) {
+        bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     // The platform's default window procedure closes a window on Alt+F4. Desktops usually take
     // that key themselves; this serves when none does (a bare X server).
     if (virtualKey == VK_F4 && (key.keysym.mod & KMOD_ALT) != 0 && key.repeat == 0) {
@@ -84,6 +246,10 @@ void OnKeyUp(const SDL_KeyboardEvent& key) {
 // Without the focus no releases arrive, so a key held while the user switches windows would stay
 // down for good: release everything now.
 void ReleaseAllKeys() {
+    // The pads first: while a key still holds their key, they leave its release to the key.
+    for (Pad& pad : pads) {
+        ReleasePad(&pad);
+    }
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
         int virtualKey = virtualKeyHeldBy[scancode];
         if (virtualKey == 0) {
@@ -105,6 +271,7 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        sdlhost::ShowAgain();
         standin::InvalidateAll();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -115,40 +282,36 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-// VOD_FRAME_LOG names a file that gets one line per present, the monotonic clock in
-// microseconds, for measuring the frame pacing from outside. Nothing is written unless it is set.
-FILE* OpenFrameLog() {
-    const char* path = getenv("VOD_FRAME_LOG");
-    return path != nullptr && *path != '\0' ? fopen(path, "w") : nullptr;
-}
-
-void LogPresent() {
-    static FILE* frameLog = OpenFrameLog();
-    if (frameLog == nullptr) {
-        return;
-    }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    fprintf(frameLog, "%lld\n",
-            static_cast<long long>(now.tv_sec) * 1000000 +
-                static_cast<long long>(now.tv_nsec) / 1000);
-}
-
 void Present() {
     if (window == nullptr) {
         return;
     }
     sdlhost::PresentField(standin::Framebuffer());
-    LogPresent();
+}
+
+// Blocks until the monotonic clock passes its next whole millisecond, where the tick count
+// changes: a busy-wait on the clock then reads each value once instead of spinning a core.
+void SleepToNextMillisecond() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    timespec until{now.tv_sec, (now.tv_nsec / 1000000 + 1) * 1000000};
+    if (until.tv_nsec >= 1000000000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 void CloseEverything() {
+    // The presenting thread first: after it nothing else touches the window.
+    sdlhost::ClosePresentation();
+    StopGamepads();
     if (classCursor != nullptr) {
         SDL_SetCursor(SDL_GetDefaultCursor());
         SDL_FreeCursor(classCursor);
         classCursor = nullptr;
     }
-    sdlhost::ClosePresentation();
     if (window != nullptr) {
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -216,18 +379,30 @@ DWORD HostTickCount() {
     return Milliseconds();
 }
 
-// The present rides on the frame's own busy-wait, so that it never lengthens a frame: the frame
-// is drawn and the program is only waiting. The PeekMessageA that follows then has nothing new
-// to show.
+// Called by GetTickCount while the program busy-waits on a finished frame. The picture goes to
+// the presenting thread as soon as the wait starts, and the wait sleeps from one millisecond to
+// the next: the program sees every tick count it would have seen spinning, and its frame ends on
+// the same millisecond.
 void HostWaitOnClock(bool startOfWait) {
     if (startOfWait) {
+        sdlhost::NoteInFrameLog("finished");
         Present();
+        // The first frame is on its way to the screen; its wait has time for the audio device.
+        static bool soundPrepared = false;
+        if (!soundPrepared) {
+            soundPrepared = true;
+            sdlhost::PrepareSoundDevice();
+            StartGamepads();
+        }
     }
+    SleepToNextMillisecond();
 }
 
 void HostSleep(DWORD milliseconds) {
     SDL_Delay(milliseconds);
 }
+
+bool OpenShownWindow(const char* caption, int width, int height, std::string* why);
 
 // Called by CreateWindowExA, once per run.
 bool HostOpenWindow(const char* caption, int width, int height, std::string* why) {
@@ -240,16 +415,38 @@ bool HostOpenWindow(const char* caption, int width, int height, std::string* why
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // Closing the window is the program's business (WM_CLOSE), not a quit of SDL's own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Xlib's input method reads the locale's compose table at start, half a megabyte of text
+    // parsed in some 20 ms. Compose sequences only make text; the game takes keys, never text.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // The window's first paint makes the game's fonts, and fontconfig's start (reading its
+    // configuration and cache files, some 12 ms) is most of that: it runs beside the display's.
+    std::thread fontconfigStart([] { FcInit(); });
+    bool opened = OpenShownWindow(caption, width, height, why);
+    fontconfigStart.join();
+    return opened;
+}
+
+// Called by HostOpenWindow: the window, the presentation and the keys' initial state.
+bool OpenShownWindow(const char* caption, int width, int height, std::string* why) {
     if (!StartVideo(why)) {
         return false;
     }
     videoStarted = true;
-    // An OpenGL window from the start, so that a hardware renderer does not have to make the
-    // window again once it is shown; a plain one where OpenGL cannot be loaded.
+    // An OpenGL window only for a renderer that needs one: making it loads the whole OpenGL
+    // stack, which without graphics hardware is tens of megabytes and most of the start-up.
     std::string utf8Caption = Utf8OfGbk(caption);
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
-    window = SDL_CreateWindow(utf8Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              width, height, flags | SDL_WINDOW_OPENGL);
+    const sdlhost::Options& options = sdlhost::HostOptions();
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    width *= options.scale;
+    height *= options.scale;
+    if (sdlhost::PresentationWantsOpenGl(SDL_GetCurrentVideoDriver())) {
+        window =
+            SDL_CreateWindow(utf8Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             width, height, flags | SDL_WINDOW_OPENGL);
+    }
     if (window == nullptr) {
         window = SDL_CreateWindow(utf8Caption.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                   SDL_WINDOWPOS_UNDEFINED, width, height, flags);
@@ -263,6 +460,7 @@ bool HostOpenWindow(const char* caption, int width, int height, std::string* why
         CloseEverything();
         return false;
     }
+    sdlhost::AskForShortSlices();
     // Keys are keys here, not text: no input method may swallow them into a composition.
     SDL_StopTextInput();
     std::fill(std::begin(virtualKeyHeldBy), std::end(virtualKeyHeldBy), 0);
@@ -279,6 +477,11 @@ void HostPoll() {
     if (window == nullptr) {
         return;
     }
+    // While the presenting thread is putting a picture, the events wait for the next call.
+    std::unique_lock<std::mutex> windowHeld(sdlhost::WindowLock(), std::try_to_lock);
+    if (!windowHeld.owns_lock()) {
+        return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -287,6 +490,19 @@ void HostPoll() {
             break;
         case SDL_KEYUP:
             OnKeyUp(event.key);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OnPadAdded(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            OnPadRemoved(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            OnPadButton(event.cbutton);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            OnPadAxis(event.caxis);
             break;
         case SDL_WINDOWEVENT:
             OnWindowEvent(event.window);
@@ -310,8 +526,11 @@ void HostPresent(bool drawnSinceShown) {
 // Called by ShowCursor when the cursor's visibility changes (hidden at the start of play).
 void HostShowCursor(bool visible) {
     if (videoStarted) {
+        std::lock_guard<std::mutex> windowHeld(sdlhost::WindowLock());
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
+    // The game hides the cursor as play starts: benchmarks tell title frames from play by it.
+    sdlhost::NoteInFrameLog(visible ? "cursor-shown" : "cursor-hidden");
 }
 
 // Called by CreateWindowExA with the class's icon.
@@ -320,6 +539,7 @@ void HostSetIcon(const standin::CursorImage* icon) {
         return;
     }
     if (SDL_Surface* surface = SurfaceOf(*icon)) {
+        std::lock_guard<std::mutex> windowHeld(sdlhost::WindowLock());
         SDL_SetWindowIcon(window, surface);
         SDL_FreeSurface(surface);
     }
@@ -337,6 +557,7 @@ void HostSetCursor(const standin::CursorImage* cursor) {
             SDL_FreeSurface(surface);
         }
     }
+    std::lock_guard<std::mutex> windowHeld(sdlhost::WindowLock());
     SDL_SetCursor(replacement != nullptr ? replacement : SDL_GetDefaultCursor());
     if (classCursor != nullptr) {
         SDL_FreeCursor(classCursor);

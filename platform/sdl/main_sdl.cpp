@@ -1,7 +1,14 @@
-// Entry point of vod on Linux: runs the game's WinMain on the SDL2 host.
+// Entry point of vod on Linux: reads the command line, then runs the game's WinMain on the SDL2
+// host.
 #include "platform/host.h"
+#include "platform/sdl/options_sdl.h"
 
 // Who calls it: the C runtime. SDL.h is not included here, so SDL's own main stays out of it.
-int main() {
+int main(int argc, char** argv) {
+    int status =
+        sdlhost::ParseCommandLine(argc - 1, argv + 1, VOD_VERSION, &sdlhost::HostOptions());
+    if (status >= 0) {
+        return status;
+    }
     return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), 1);
 }

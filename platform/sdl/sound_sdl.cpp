@@ -3,6 +3,8 @@
 #include "platform/sound/sound.h"
 #include "platform/host.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/sdl/options_sdl.h"
+#include "platform/sdl/sound_sdl.h"
 
 #include <SDL.h>
 
@@ -29,6 +31,9 @@ bool DeviceReady() {
         return deviceState == DeviceState::open;
     }
     deviceState = DeviceState::unavailable;
+    if (sdlhost::HostOptions().mute) {
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_Log("vod: playing without sound: %s", SDL_GetError());
         return false;
@@ -44,7 +49,8 @@ bool DeviceReady() {
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0) {
         SDL_Log("vod: playing without sound: %s", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays up, idle, until the process ends: quitting it now would wait
+        // for SDL's device hot-plug thread to finish a sleep of 100 ms, a freeze as play starts.
         return false;
     }
     deviceState = DeviceState::open;
@@ -52,6 +58,14 @@ bool DeviceReady() {
 }
 
 } // namespace
+
+namespace sdlhost {
+
+void PrepareSoundDevice() {
+    DeviceReady();
+}
+
+} // namespace sdlhost
 
 void HostPlaySound(const standin::SoundClip* clip, bool loop) {
     if (!DeviceReady()) {

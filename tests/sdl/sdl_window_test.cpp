@@ -1,6 +1,7 @@
 // The SDL host on a private X server: the window, presentation, keys, close, resize, cursor.
 #include "private_display.h"
 
+#include "platform/sdl/options_sdl.h"
 #include "platform/sdl/present_sdl.h"
 #include "platform/host.h"
 #include "platform/test_hooks.h"
@@ -71,6 +72,7 @@ class SdlWindowTest : public ::testing::Test {
         standin::ResetWindowManager();
         HostCloseWindow();
         display.Stop();
+        sdlhost::HostOptions() = sdlhost::Options();
     }
 
     void OpenWindow() {
@@ -205,6 +207,7 @@ TEST_P(SdlPresentationTest, SleepAndPeekMessagePresentTheFramebuffer) {
     FillField(100, 50, 300, 150, 0xFF0000);
     FillField(790, 590, 800, 600, 0x0000FF);
     Sleep(1);
+    sdlhost::FinishPresents();
     Screenshot shot;
     ASSERT_TRUE(TakeScreenshot(display, &shot));
     EXPECT_EQ(shot.At(x + 0, y + 0), 0x00FF00u);
@@ -218,6 +221,7 @@ TEST_P(SdlPresentationTest, SleepAndPeekMessagePresentTheFramebuffer) {
     FillField(100, 50, 300, 150, 0xFFFFFF);
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    sdlhost::FinishPresents();
     ASSERT_TRUE(TakeScreenshot(display, &shot));
     EXPECT_EQ(shot.At(x + 200, y + 100), 0xFFFFFFu);
 }
@@ -392,6 +396,7 @@ TEST_P(SdlPresentationTest, AResizedWindowPaintsAndShowsTheFieldScaledBetweenBla
         FillField(400, 300, 800, 600, 0x0000FF);
         MSG msg;
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        sdlhost::FinishPresents();
         int x, y, width, height;
         ClientGeometry(&x, &y, &width, &height);
         ASSERT_EQ(width, placement.windowWidth);
@@ -417,6 +422,148 @@ TEST_P(SdlPresentationTest, AResizedWindowPaintsAndShowsTheFieldScaledBetweenBla
             EXPECT_EQ(shot.At(right, bottom - 2), 0u);
         }
     }
+}
+
+// A game pad plugged in while the game runs (SDL's virtual joystick, laid out as a game
+// controller): its controls hold keys as a keyboard's would, messages and key states alike,
+// and unplugging it lets go of what it held.
+TEST_F(SdlWindowTest, AGamePadHoldsKeysUntilReleasedOrUnplugged) {
+    OpenWindow();
+    Focus();
+    // The host looks for pads once the first frame is shown, in its wait.
+    DWORD waitStart = GetTickCount();
+    while (GetTickCount() - waitStart < 5) {
+    }
+    SDL_VirtualJoystickDesc description{};
+    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    description.naxes = SDL_CONTROLLER_AXIS_MAX;
+    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    int index = SDL_JoystickAttachVirtualEx(&description);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    PumpUntil([](const MSG&) { return false; }, 200);
+
+    // The virtual controller's buttons are numbered as SDL's controller buttons; its first axis
+    // is the left stick's x.
+    struct Control {
+        const char* name;
+        int button; // -1: the stick, to value
+        int value;
+        int virtualKey;
+    };
+    const Control controls[] = {
+        {"D-pad left", SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, VK_LEFT},
+        {"D-pad right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, VK_RIGHT},
+        {"A", SDL_CONTROLLER_BUTTON_A, 0, VK_RETURN},
+        {"Start", SDL_CONTROLLER_BUTTON_START, 0, VK_RETURN},
+        {"Back", SDL_CONTROLLER_BUTTON_BACK, 0, VK_ESCAPE},
+        {"stick left", -1, -30000, VK_LEFT},
+        {"stick right", -1, 30000, VK_RIGHT},
+    };
+    auto set = [&](const Control& control, bool down) {
+        if (control.button >= 0) {
+            SDL_JoystickSetVirtualButton(pad, control.button, down ? 1 : 0);
+        } else {
+            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX,
+                                       static_cast<Sint16>(down ? control.value : 0));
+        }
+    };
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.name);
+        set(control, true);
+        std::vector<MSG> taken = PumpUntil(Is(WM_KEYDOWN, control.virtualKey));
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_KEYDOWN));
+        EXPECT_EQ(taken.back().lParam & (1 << 30), 0) << "a first press is not a repeat";
+        EXPECT_NE(GetAsyncKeyState(control.virtualKey) & 0x8000, 0);
+        set(control, false);
+        taken = PumpUntil(Is(WM_KEYUP, control.virtualKey));
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_KEYUP));
+        EXPECT_EQ(GetAsyncKeyState(control.virtualKey) & 0x8000, 0);
+    }
+
+    // A and Start both hold Enter: it stays down until the last of them is let go.
+    set(controls[2], true);
+    set(controls[3], true);
+    PumpUntil(Is(WM_KEYDOWN, VK_RETURN));
+    set(controls[2], false);
+    PumpUntil([](const MSG&) { return false; }, 100);
+    EXPECT_NE(GetAsyncKeyState(VK_RETURN) & 0x8000, 0);
+
+    // Unplugged with Start still held.
+    SDL_JoystickClose(pad);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    std::vector<MSG> taken = PumpUntil(Is(WM_KEYUP, VK_RETURN));
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.back().message, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN) & 0x8000, 0);
+}
+
+bool Fullscreen(SDL_Window* shown) {
+    return (SDL_GetWindowFlags(shown) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool Took(const std::vector<MSG>& taken, UINT message, WPARAM virtualKey) {
+    for (const MSG& msg : taken) {
+        if (msg.message == message && msg.wParam == virtualKey) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// F11 and Alt+Enter switch desktop fullscreen on and off (as SDL records it: without a window
+// manager nothing on the X screen changes), and the keys still reach the program.
+TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenAndStillArrive) {
+    OpenWindow();
+    Focus();
+    SDL_Window* shown = SDL_GetKeyboardFocus();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(Fullscreen(shown));
+
+    X("xdotool key F11");
+    std::vector<MSG> taken = PumpUntil(Is(WM_KEYUP, VK_F11));
+    EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_F11));
+    EXPECT_TRUE(Fullscreen(shown));
+
+    X("xdotool key alt+Return");
+    bool altUp = false;
+    bool enterUp = false;
+    taken = PumpUntil([&](const MSG& msg) {
+        altUp = altUp || (msg.message == WM_KEYUP && msg.wParam == VK_MENU);
+        enterUp = enterUp || (msg.message == WM_KEYUP && msg.wParam == VK_RETURN);
+        return altUp && enterUp;
+    });
+    EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_MENU));
+    EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_RETURN));
+    EXPECT_TRUE(Took(taken, WM_KEYUP, VK_RETURN));
+    EXPECT_FALSE(Fullscreen(shown));
+
+    // Enter alone is only a key.
+    X("xdotool key Return");
+    PumpUntil(Is(WM_KEYUP, VK_RETURN));
+    EXPECT_FALSE(Fullscreen(shown));
+}
+
+TEST_F(SdlWindowTest, FullscreenOptionOpensTheWindowInFullscreen) {
+    sdlhost::HostOptions().fullscreen = true;
+    OpenWindow();
+    Focus();
+    SDL_Window* shown = SDL_GetKeyboardFocus();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(Fullscreen(shown));
+}
+
+TEST_F(SdlWindowTest, ScaleOptionMultipliesTheClientArea) {
+    sdlhost::HostOptions().scale = 2;
+    OpenWindow();
+    int x, y, width, height;
+    ClientGeometry(&x, &y, &width, &height);
+    EXPECT_EQ(width, 1600);
+    EXPECT_EQ(height, 1200);
 }
 
 standin::CursorImage SolidImage(int width, int height, int hotX, int hotY, uint32_t argb) {

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# vod's command line as a shell sees it, with no display at all: --help and --version answer on
+# standard output with status 0 and open no window; anything unknown gets one line of usage on
+# standard error and status 2.
+#
+#   command_line.sh VOD
+set -euo pipefail
+
+vod=$1
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+FAILURES=0
+fail() {
+    echo "FAIL: $*" >&2
+    FAILURES=$((FAILURES + 1))
+}
+
+# run ARGS...: runs vod without a display, into $WORK/out and $WORK/err, status in STATUS.
+run() {
+    STATUS=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$vod" "$@" >"$WORK/out" 2>"$WORK/err" ||
+        STATUS=$?
+}
+
+run --help
+((STATUS == 0)) || fail "--help: status $STATUS"
+head -n1 "$WORK/out" | grep -q '^usage: vod ' || fail "--help: no usage line on stdout"
+for option in --fullscreen --mute --scale; do
+    grep -q -- "$option" "$WORK/out" || fail "--help does not explain $option"
+done
+[[ ! -s "$WORK/err" ]] || fail "--help wrote to stderr: $(cat "$WORK/err")"
+
+run --version
+((STATUS == 0)) || fail "--version: status $STATUS"
+grep -qE '^vod [0-9]+\.[0-9]+\.[0-9]+$' "$WORK/out" || fail "--version: $(cat "$WORK/out")"
+[[ ! -s "$WORK/err" ]] || fail "--version wrote to stderr: $(cat "$WORK/err")"
+
+for arguments in "--bogus" "--scale" "--scale 0" "--fullscreen extra" "-h"; do
+    # shellcheck disable=SC2086 # each case is a word list
+    run $arguments
+    ((STATUS == 2)) || fail "'$arguments': status $STATUS, expected 2"
+    [[ ! -s "$WORK/out" ]] || fail "'$arguments' wrote to stdout"
+    lines=$(wc -l <"$WORK/err")
+    if ((lines != 1)) || ! grep -q '^usage: vod ' "$WORK/err"; then
+        fail "'$arguments': expected one usage line on stderr, got: $(cat "$WORK/err")"
+    fi
+done
+
+if ((FAILURES > 0)); then
+    exit 1
+fi
+echo "command line: all cases passed"
