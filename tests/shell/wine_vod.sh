@@ -147,9 +147,11 @@ title)
         echo "grab $grab did not show a whole title frame" >&2
         sleep 0.1
     done
-    # The prompt blinks with the one-second clock; look until it shows.
+    # The prompt blinks with the one-second clock; look until it shows. On a busy machine a grab
+    # and its count take a good part of a second, and a few grabs in a row can all fall in the
+    # prompt's dark seconds: the deadline leaves room for many blinks.
     prompt=0
-    deadline=$((SECONDS + 4))
+    deadline=$((SECONDS + 10))
     while ((SECONDS < deadline)); do
         grab_client "$WORK/prompt.png"
         if (($(count_where "$WORK/prompt.png" 350 488 100 20 \
