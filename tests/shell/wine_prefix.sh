@@ -55,13 +55,9 @@ create)
     case "$acp" in
     1252) ;;
     936)
-        if ! command -v localedef >/dev/null || [[ ! -f /usr/share/i18n/locales/zh_CN ]]; then
-            echo "no locale sources to make zh_CN.UTF-8 from (the locales package)" >&2
-            exit 1
-        fi
         mkdir -p "$template.locale"
         if ! localedef -i zh_CN -f UTF-8 "$template.locale/zh_CN.UTF-8"; then
-            echo "localedef could not make zh_CN.UTF-8" >&2
+            echo "localedef could not make zh_CN.UTF-8 (it needs the locales package)" >&2
             exit 1
         fi
         ;;
