@@ -7,20 +7,31 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <strings.h>
 #include <tuple>
 #include <unordered_map>
 
 namespace gdi {
 
+// Every character beyond ASCII of the texts the screens draw.
+const char textCharacters[] = "。上中为主乘于以位低值写出分到加动可台右向回坐块处失始对小左"
+                              "平应度开得心快总戏打扣技按掉接提效数方时是最有横没游漏球界的"
+                              "直相砖碰示秘移等籍绝缘置胜获行角败车边进退速键间除靠面，：";
+
 struct SizedFont {
-    FT_Face face = nullptr; // null: no usable font, cells only
+    FT_Face face = nullptr; // null: no usable font, cells only; shared by every size of a file
+    FT_Size size = nullptr; // this height's scale and hinting state, activated before each glyph
     int cellHeight = 0;
     int ascent = 0;
     double scale = 0; // pixels per font unit
@@ -30,15 +41,38 @@ struct SizedFont {
 
 namespace {
 
-// The faces the program asks for, by their GBK names, and what stands in for them.
-// "楷书" (Kai, a regular brush script) is AR PL UKai, a Kai font. "隶书" (Li, the clerical
-// brush script) has no Debian font; of the CJK fonts Debian has, AR PL UKai is also the one
-// written with a brush, and its stroke contrast and brush ends suit the big title glyphs and
-// captions better than a printed Ming face (AR PL UMing) or a sans-serif (WenQuanYi Zen Hei).
+// Where a face the program asks for is not installed, what stands in for it, best first: GBK
+// names as fontconfig knows the families (the Windows build tries the same names in the same
+// order). "楷书" (Kai, the regular brush script) takes a Kai face; "隶书" (Li, the clerical
+// script) a clerical face, and failing one a Kai face, the nearest brush hand. Any other face,
+// and either of them when no such face is there, takes the first of the general faces: a Ming
+// (Song) face before a sans, whose thin 15-pixel strokes drop out.
 const char kaiFaceGbk[] = "\xBF\xAC\xCA\xE9";
 const char liFaceGbk[] = "\xC1\xA5\xCA\xE9";
-const char kaiSubstitute[] = "AR PL UKai CN";
-const char liSubstitute[] = "AR PL UKai CN";
+const char* const kaiFaces[] = {
+    "\xBF\xAC\xCC\xE5", // 楷体, Windows'
+    "KaiTi",
+    "\xBF\xAC\xCC\xE5_GB2312", // 楷体_GB2312, older Windows'
+    "KaiTi_GB2312",
+    "\xBB\xAA\xCE\xC4\xBF\xAC\xCC\xE5", // 华文楷体, an office suite's
+    "STKaiti",
+    "AR PL UKai CN",                    // fonts-arphic-ukai
+    "LXGW WenKai",                      // fonts-lxgw-wenkai
+    "\xCF\xBC\xF0\xCD\xCE\xC4\xBF\xAC", // 霞鹜文楷, the same by its Chinese name
+    "AR PL KaitiM GB",                  // fonts-arphic-gkai00mp
+};
+const char* const clericalFaces[] = {
+    "LiSu",
+    "\xBB\xAA\xCE\xC4\xC1\xA5\xCA\xE9", // 华文隶书
+    "STLiti",
+};
+const char* const generalFaces[] = {
+    "Noto Serif CJK SC",   // fonts-noto-cjk
+    "AR PL UMing CN",      // fonts-arphic-uming
+    "Noto Sans CJK SC",    // fonts-noto-cjk
+    "WenQuanYi Zen Hei",   // fonts-wqy-zenhei
+    "WenQuanYi Micro Hei", // fonts-wqy-microhei
+};
 
 // Windows' default cell height for a font asked for with height 0.
 constexpr int defaultCellHeight = 16;
@@ -57,6 +91,13 @@ struct FontState {
     // Fonts forgotten by DisableFontsForTest stay allocated: font objects may still point to
     // them until the test releases its objects.
     std::vector<std::unique_ptr<SizedFont>> forgotten;
+    // Faces by file and index, kept for the whole run; null: the file could not be opened.
+    std::map<std::pair<std::string, int>, FT_Face> faces;
+    std::set<std::string> reported; // faces already said to have no font
+    // The families installed, folded to lower case: the lists of faces are walked against
+    // this, so that a name not installed costs no fontconfig match.
+    std::set<std::string> families;
+    bool familiesListed = false;
 };
 
 FontState& State() {
@@ -81,6 +122,13 @@ std::string StringOf(FcPattern* pattern, const char* object, int n = 0) {
         return {};
     }
     return reinterpret_cast<const char*>(value);
+}
+
+std::string Folded(std::string name) {
+    for (char& c : name) {
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    }
+    return name;
 }
 
 // fontconfig's best match for a pattern, accepted only if it passes the given test.
@@ -124,18 +172,99 @@ bool MatchFamily(const std::string& family, FaceChoice* choice) {
     return MatchFont(pattern, sameFamily, choice);
 }
 
-bool MatchChinese(FaceChoice* choice) {
+const std::set<std::string>& InstalledFamilies() {
+    FontState& state = State();
+    if (!state.familiesListed) {
+        state.familiesListed = true;
+        FcPattern* all = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        if (FcFontSet* fonts = FcFontList(nullptr, all, objects); fonts != nullptr) {
+            for (int i = 0; i < fonts->nfont; ++i) {
+                for (int n = 0;; ++n) {
+                    std::string name = StringOf(fonts->fonts[i], FC_FAMILY, n);
+                    if (name.empty()) {
+                        break;
+                    }
+                    state.families.insert(Folded(name));
+                }
+            }
+            FcFontSetDestroy(fonts);
+        }
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(all);
+    }
+    return state.families;
+}
+
+bool MatchInstalled(const std::string& family, FaceChoice* choice) {
+    return !family.empty() && InstalledFamilies().count(Folded(family)) != 0 &&
+           MatchFamily(family, choice);
+}
+
+template <size_t N> bool MatchFirstOf(const char* const (&gbkFamilies)[N], FaceChoice* choice) {
+    for (const char* gbk : gbkFamilies) {
+        std::string family = GbkToUtf8(gbk);
+        if (MatchInstalled(family, choice)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const FcCharSet* TextCharacters() {
+    static FcCharSet* characters = [] {
+        FcCharSet* set = FcCharSetCreate();
+        for (FcChar32 c = 0x20; c < 0x7F; ++c) {
+            FcCharSetAddChar(set, c);
+        }
+        const auto* text = reinterpret_cast<const FcChar8*>(textCharacters);
+        int left = static_cast<int>(strlen(textCharacters));
+        while (left > 0) {
+            FcChar32 c = 0;
+            int used = FcUtf8ToUcs4(text, &c, left);
+            if (used <= 0) {
+                break;
+            }
+            FcCharSetAddChar(set, c);
+            text += used;
+            left -= used;
+        }
+        return set;
+    }();
+    return characters;
+}
+
+// Any installed face that has every character of the program's texts, in fontconfig's order
+// of preference for Chinese text.
+bool MatchCovering(FaceChoice* choice) {
     FcPattern* pattern = FcPatternCreate();
     FcLangSet* languages = FcLangSetCreate();
     FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("zh-cn"));
     FcPatternAddLangSet(pattern, FC_LANG, languages);
     FcLangSetDestroy(languages);
-    auto coversChinese = [](FcPattern* match) {
-        FcLangSet* covered = nullptr;
-        return FcPatternGetLangSet(match, FC_LANG, 0, &covered) == FcResultMatch &&
-               FcLangSetHasLang(covered, reinterpret_cast<const FcChar8*>("zh-cn")) == FcLangEqual;
-    };
-    return MatchFont(pattern, coversChinese, choice);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    bool found = false;
+    for (int i = 0; sorted != nullptr && i < sorted->nfont && !found; ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcCharSet* covered = nullptr;
+        std::string file = StringOf(font, FC_FILE);
+        if (!file.empty() && FcPatternGetCharSet(font, FC_CHARSET, 0, &covered) == FcResultMatch &&
+            FcCharSetIsSubset(TextCharacters(), covered)) {
+            choice->file = file;
+            choice->index = 0;
+            FcPatternGetInteger(font, FC_INDEX, 0, &choice->index);
+            choice->family = StringOf(font, FC_FAMILY);
+            found = true;
+        }
+    }
+    if (sorted != nullptr) {
+        FcFontSetDestroy(sorted);
+    }
+    return found;
 }
 
 bool MatchAnything(FaceChoice* choice) {
@@ -170,6 +299,7 @@ void SizeFace(SizedFont* font, int height) {
     font->ascent = static_cast<int>(std::lround(ascentUnits * font->scale));
     int descent = static_cast<int>(std::lround(descentUnits * font->scale));
     font->cellHeight = height > 0 ? height : std::max(1, font->ascent + descent);
+    FT_Activate_Size(font->size);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
 }
 
@@ -183,16 +313,14 @@ bool ChooseFace(const std::string& gbkFace, FaceChoice* choice) {
     auto known = state.choices.find(gbkFace);
     if (known == state.choices.end()) {
         std::unique_ptr<FaceChoice> found = std::make_unique<FaceChoice>();
-        std::string family;
-        if (gbkFace == kaiFaceGbk) {
-            family = kaiSubstitute;
-        } else if (gbkFace == liFaceGbk) {
-            family = liSubstitute;
-        } else {
-            family = GbkToUtf8(gbkFace);
-        }
-        if (!FcInit() || !((!family.empty() && MatchFamily(family, found.get())) ||
-                           MatchChinese(found.get()) || MatchAnything(found.get()))) {
+        FaceChoice* f = found.get();
+        std::string named = GbkToUtf8(gbkFace);
+        bool clerical = gbkFace == liFaceGbk;
+        bool kai = clerical || gbkFace == kaiFaceGbk;
+        if (!FcInit() ||
+            !(MatchInstalled(named, f) || (clerical && MatchFirstOf(clericalFaces, f)) ||
+              (kai && MatchFirstOf(kaiFaces, f)) || MatchFirstOf(generalFaces, f) ||
+              MatchCovering(f) || MatchAnything(f))) {
             found.reset();
         }
         known = state.choices.emplace(gbkFace, std::move(found)).first;
@@ -206,6 +334,33 @@ bool ChooseFace(const std::string& gbkFace, FaceChoice* choice) {
 
 namespace {
 
+// Every size of a font file draws through one FreeType face, each with a size object of its
+// own: the file is opened and mapped once, however many heights the screens ask for.
+FT_Face FaceOfFile(const FaceChoice& choice) {
+    FontState& state = State();
+    auto key = std::make_pair(choice.file, choice.index);
+    auto open = state.faces.find(key);
+    if (open == state.faces.end()) {
+        FT_Face face = nullptr;
+        FT_Library library = Library();
+        if (library == nullptr ||
+            FT_New_Face(library, choice.file.c_str(), choice.index, &face) != 0) {
+            face = nullptr;
+        }
+        open = state.faces.emplace(key, face).first;
+    }
+    return open->second;
+}
+
+// Said once for each face the program asks for, the first time it finds no font to draw with:
+// the texts still take their cells, so without this line nothing would tell why they are empty.
+void ReportNoFont(const std::string& gbkFace) {
+    if (State().reported.insert(gbkFace).second) {
+        fprintf(stderr, "%s: no usable font for the face \"%s\": its texts show as empty cells\n",
+                program_invocation_short_name, GbkToUtf8(gbkFace).c_str());
+    }
+}
+
 SizedFont* OpenChosenFont(const std::string& gbkFace, int height) {
     FontState& state = State();
     FaceChoice choice;
@@ -213,18 +368,21 @@ SizedFont* OpenChosenFont(const std::string& gbkFace, int height) {
     auto key = std::make_tuple(chosen ? choice.file : std::string(), choice.index, height);
     auto open = state.sized.find(key);
     if (open != state.sized.end()) {
+        if (open->second->face == nullptr) {
+            ReportNoFont(gbkFace);
+        }
         return open->second.get();
     }
     auto font = std::make_unique<SizedFont>();
-    FT_Library library = chosen ? Library() : nullptr;
-    if (library != nullptr &&
-        FT_New_Face(library, choice.file.c_str(), choice.index, &font->face) != 0) {
+    font->face = chosen ? FaceOfFile(choice) : nullptr;
+    if (font->face != nullptr && FT_New_Size(font->face, &font->size) != 0) {
         font->face = nullptr;
     }
     if (font->face != nullptr) {
         SizeFace(font.get(), height);
     } else {
         // No font file: cells keep their sizes so that layouts and backgrounds still hold.
+        ReportNoFont(gbkFace);
         font->cellHeight = height > 0 ? height : height < 0 ? -height : defaultCellHeight;
         font->ascent = font->cellHeight * 4 / 5;
     }
@@ -284,6 +442,9 @@ const Glyph& RenderGlyph(SizedFont* font, uint32_t codePoint) {
         return font->glyphs.emplace(codePoint, std::move(glyph)).first->second;
     }
     FT_Face face = font->face;
+    if (face->size != font->size) {
+        FT_Activate_Size(font->size);
+    }
     FT_UInt index = FT_Get_Char_Index(face, codePoint);
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) == 0) {
         // The hinted advance, in whole pixels: what the platform lays text out with.
@@ -318,6 +479,9 @@ void DisableFontsForTest(bool disabled) {
     fontsDisabled = disabled;
     state.choices.clear();
     state.asked.clear();
+    state.reported.clear();
+    state.families.clear();
+    state.familiesListed = false;
     for (auto& entry : state.sized) {
         state.forgotten.push_back(std::move(entry.second));
     }
@@ -325,10 +489,3 @@ void DisableFontsForTest(bool disabled) {
 }
 
 } // namespace gdi
-
-// LeakSanitizer (the sanitizer build): Debian's fontconfig loses a few hundred bytes while it
-// parses its configuration files, once per process. Not ours to fix; without this every test
-// that draws text would fail on it. Unused outside sanitizer builds.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}

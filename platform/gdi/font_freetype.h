@@ -41,15 +41,24 @@ struct FaceChoice {
     int index = 0;
     std::string family;
 };
-// Called by OpenSizedFont, and by the conformance test to give Wine the same font files.
+// Called by OpenSizedFont, and by the conformance test to give Wine the same font files. Tries
+// the face itself, then the faces that stand in for it (a Kai face for "楷书", a clerical then a
+// Kai face for "隶书"), then general Chinese faces, then any face with every character of the
+// texts, then any face at all; false only when fontconfig knows no font.
 bool ChooseFace(const std::string& gbkFace, FaceChoice* choice);
+
+// The characters of the program's texts beyond ASCII, in UTF-8: a face that has them all and
+// ASCII can stand in for any face asked for when none of the faces named for it is installed.
+// Kept in step with the texts by a test.
+extern const char textCharacters[];
 
 // Bumped whenever opened fonts are forgotten: font objects that remember a SizedFont look it
 // up again when this has changed.
 int FontGeneration();
 
 // Tests: with true, every later OpenSizedFont behaves as if no font were installed; false
-// restores normal lookups. Already opened fonts are forgotten either way.
+// restores normal lookups. Already opened fonts and face choices are forgotten either way, so
+// a test that makes another fontconfig configuration current is answered from that one.
 void DisableFontsForTest(bool disabled);
 
 } // namespace gdi

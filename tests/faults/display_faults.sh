@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Linux game, vod, under faults: no display at all, no audio device, the window closed during
-# an end screen's pause, a burst of resizes during play. Each case but the first runs on a
-# private Xvfb, with keys from xdotool.
+# The Linux game, vod, under faults: no display at all, no audio device, no usable font, the
+# window closed during an end screen's pause, a burst of resizes during play. Each case but the
+# first runs on a private Xvfb, with keys from xdotool.
 #
-#   display_faults.sh CASE VOD     CASE: no-display | no-audio | end-screen-close | resize-burst
+#   display_faults.sh CASE VOD
+#   CASE: no-display | no-audio | no-font | end-screen-close | resize-burst
 set -euo pipefail
 
 case_name=$1
@@ -90,6 +91,22 @@ no-audio)
     wait_for_win_screen
     finish_vod 30
     expect_status "$VK_F1"
+    ;;
+no-font)
+    # A fontconfig that knows no font: the title, play and the win screen draw only cells, and
+    # stderr names each of the two faces once.
+    printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$WORK/no-fonts.conf"
+    start_display
+    start_vod FONTCONFIG_FILE="$WORK/no-fonts.conf" FONTCONFIG_PATH="$WORK"
+    play_then_win
+    finish_vod 15
+    expect_status "$VK_F1"
+    said=$(grep -c 'no usable font' "$WORK/stderr.txt" || true)
+    if ((said != 2)) || ! grep -q '^vod: no usable font for the face "楷书"' "$WORK/stderr.txt" ||
+        ! grep -q '^vod: no usable font for the face "隶书"' "$WORK/stderr.txt"; then
+        fail "expected one line for each face on stderr, got:"
+        cat "$WORK/stderr.txt" >&2
+    fi
     ;;
 end-screen-close)
     # Alt+F4 (the close without a window manager) and more keys while the win screen sleeps:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole games on vod-headless under faults: no usable font, input and closing during an end
-# screen's pause, a burst of resizes during play. Each must still run to its normal end.
+# screen's pause, a burst of resizes during play. Each must still run to its normal end; without
+# a font, stderr names each face once.
 #
 #   headless_faults.sh CASE VOD_HEADLESS     CASE: no-font | end-screen-pause | resize-burst
 set -euo pipefail
@@ -68,6 +69,14 @@ $start_play
     red=$(count_colour "$WORK/no-font/first_title.png" 200 100 400 100 255,0,0)
     if ((red > 0)); then
         fail "no-font: $red red glyph pixels: a font was found after all"
+    fi
+    # One line for each of the two faces, however many sizes and frames asked for them.
+    said=$(grep 'no usable font' "$WORK/no-font/stderr.txt" | sort || true)
+    want=$(printf '%s\n' "vod-headless: no usable font for the face \"楷书\": its texts show as empty cells" \
+        "vod-headless: no usable font for the face \"隶书\": its texts show as empty cells" | sort)
+    if [[ "$said" != "$want" || $(wc -l <"$WORK/no-font/stderr.txt") != 2 ]]; then
+        fail "no-font: expected one line for each face on stderr, got:"
+        cat "$WORK/no-font/stderr.txt" >&2
     fi
     if ! grep -qi 'celt1' "$WORK/no-font/sounds.log"; then
         fail "no-font: the win jingle never started"

@@ -3,7 +3,11 @@
 // usable font.
 #include "tests/gdi/gdi_fixture.h"
 
+#include "platform/gdi/font_freetype.h"
 #include "platform/gdi/text_gbk.h"
+#include "screens/texts.h"
+
+#include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,18 +44,22 @@ class GdiText : public GdiTest {
         SetBkColor(dc, 0x996633); // 0x336699 as a pixel
         SetTextColor(dc, 0xFFFFFF);
     }
-    // Bounding box of the pixels of one exact colour.
-    static Box BoxOf(uint32_t colour) {
+    // Bounding box of the pixels that pass a test.
+    template <typename Test> static Box BoxWhere(Test test) {
         Box box{800, 600, 0, 0};
         for (int y = 0; y < 600; ++y) {
             for (int x = 0; x < 800; ++x) {
-                if (Pixel(x, y) == colour) {
+                if (test(Pixel(x, y))) {
                     box = Box{std::min(box.left, x), std::min(box.top, y),
                               std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
                 }
             }
         }
         return box.right == 0 ? Box{} : box;
+    }
+    // Bounding box of the pixels of one exact colour.
+    static Box BoxOf(uint32_t colour) {
+        return BoxWhere([colour](uint32_t p) { return p == colour; });
     }
     static int CountOutside(uint32_t a, uint32_t b, const Box& inside) {
         int count = 0;
@@ -192,6 +200,190 @@ TEST_F(GdiText, WithoutFontsCellsAreFilledAndNoGlyphDrawn) {
     EXPECT_EQ(CountOutside(canvasPixel, background, Box{}), 0);
 }
 
+// Two fonts of one file, and so of one FreeType face, used in turns: each glyph is drawn at its
+// own font's size whatever size the other font drew at last.
+TEST_F(GdiText, FontsOfOneFileDrawAtTheirOwnSizesInTurns) {
+    standin::DisableFontsForTest(false); // fresh glyph caches
+    HFONT big = MakeFont(100, li);
+    HFONT small = MakeFont(15, kai);
+    const char* texts[] = {"\xB4\xF2", "\xD7\xA9", "\xBF\xE9", "\xC7\xF2"}; // 打砖块球
+    for (int i = 0; i < 4; ++i) {
+        FillFramebuffer(canvasPixel);
+        bool isSmall = i % 2 == 1;
+        int height = isSmall ? 15 : 100;
+        HGDIOBJ old = SelectObject(dc, isSmall ? small : big);
+        SetBkColor(dc, 0x000000);
+        TextOutA(dc, 100, 100, texts[i], 2);
+        SelectObject(dc, old);
+        // Ink: the white text colour and its stronger blends with the black cells.
+        Box ink = BoxWhere([](uint32_t p) { return p != canvasPixel && (p & 0xFF) >= 0x80; });
+        EXPECT_GE(ink.top, 100) << i;
+        EXPECT_LE(ink.bottom, 100 + height + 2) << i;
+        EXPECT_GT(ink.bottom - ink.top, height / 2) << i;
+    }
+    EXPECT_TRUE(DeleteObject(big));
+    EXPECT_TRUE(DeleteObject(small));
+}
+
+// The characters that a face must have to stand in for the game's faces are those its texts
+// draw: a text changed without them would pick a face that shows boxes.
+TEST(FontCoverage, TheStandInCharactersHoldEveryTextsCharacters) {
+    const char* texts[] = {missText,  ruleLine1,  ruleLine2,   ruleLine3, ruleLine4,  ruleLine5,
+                           ruleLine6, cheatList,  startPrompt, glyphHit,  glyphBrick, glyphBlock,
+                           loseHint,  winCaption, loseCaption, authorName};
+    std::vector<uint32_t> known;
+    std::vector<uint32_t> used;
+    std::string gbk;
+    for (const char* text : texts) {
+        gbk += text;
+    }
+    gdi::DecodeGbk(gbk.data(), static_cast<int>(gbk.size()), &used);
+    FcCharSet* standIn = FcCharSetCreate();
+    const auto* utf8 = reinterpret_cast<const FcChar8*>(gdi::textCharacters);
+    for (int left = static_cast<int>(strlen(gdi::textCharacters)); left > 0;) {
+        FcChar32 c = 0;
+        int length = FcUtf8ToUcs4(utf8, &c, left);
+        ASSERT_GT(length, 0);
+        FcCharSetAddChar(standIn, c);
+        utf8 += length;
+        left -= length;
+    }
+    for (uint32_t c : used) {
+        EXPECT_TRUE(c < 0x80 || FcCharSetHasChar(standIn, c)) << "U+" << std::hex << c;
+    }
+    FcCharSetDestroy(standIn);
+}
+
+// Which face stands in for the game's faces, with only some fonts of this machine installed:
+// each case makes a fontconfig configuration of its own current, with the files of the named
+// families, less the rejected faces.
+class FaceChoiceTest : public GdiTest {
+  protected:
+    void SetUp() override {
+        GdiTest::SetUp();
+        ASSERT_TRUE(FcInit());
+        machine = FcConfigReference(nullptr);
+    }
+    void TearDown() override {
+        FcConfigSetCurrent(machine);
+        FcConfigDestroy(machine);
+        standin::DisableFontsForTest(false);
+        GdiTest::TearDown();
+    }
+    // False when one of the families is not installed here.
+    bool InstallOnly(const std::vector<std::string>& families,
+                     const std::vector<std::string>& rejected) {
+        std::set<std::string> files;
+        for (const std::string& family : families) {
+            FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FAMILY, nullptr);
+            FcFontSet* found = FcFontList(machine, pattern, objects);
+            for (int i = 0; found != nullptr && i < found->nfont; ++i) {
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(found->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+                    files.insert(reinterpret_cast<const char*>(file));
+                }
+            }
+            int count = found != nullptr ? found->nfont : 0;
+            if (found != nullptr) {
+                FcFontSetDestroy(found);
+            }
+            FcObjectSetDestroy(objects);
+            FcPatternDestroy(pattern);
+            if (count == 0) {
+                return false;
+            }
+        }
+        FcConfig* config = FcConfigCreate();
+        for (const std::string& file : files) {
+            EXPECT_TRUE(
+                FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())));
+        }
+        // A file holds all its faces; the rejected ones are taken out of the set again.
+        if (FcFontSet* added = FcConfigGetFonts(config, FcSetApplication); added != nullptr) {
+            int kept = 0;
+            for (int i = 0; i < added->nfont; ++i) {
+                FcChar8* family = nullptr;
+                FcPatternGetString(added->fonts[i], FC_FAMILY, 0, &family);
+                if (family != nullptr && std::count(rejected.begin(), rejected.end(),
+                                                    reinterpret_cast<const char*>(family)) != 0) {
+                    FcPatternDestroy(added->fonts[i]);
+                } else {
+                    added->fonts[kept++] = added->fonts[i];
+                }
+            }
+            added->nfont = kept;
+        }
+        EXPECT_TRUE(FcConfigSetCurrent(config));
+        FcConfigDestroy(config); // fontconfig keeps its own reference to the current one
+        standin::DisableFontsForTest(false);
+        return true;
+    }
+    FcConfig* machine = nullptr;
+};
+
+TEST_F(FaceChoiceTest, MissingFacesTakeTheirStandInsInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> installed;
+        std::vector<std::string> rejected;
+        const char* face;
+        const char* chosenPrefix; // of the family chosen
+    };
+    const Case cases[] = {
+        {"a Kai face for the clerical face, before any other",
+         {"AR PL UKai CN", "AR PL UMing CN", "WenQuanYi Zen Hei"},
+         {},
+         li,
+         "AR PL UKai CN"},
+        {"a Ming face before a sans",
+         {"AR PL UMing CN", "WenQuanYi Zen Hei"},
+         {},
+         kai,
+         "AR PL UMing CN"},
+        {"a sans of the general list",
+         {"WenQuanYi Zen Hei", "DejaVu Sans"},
+         {},
+         li,
+         "WenQuanYi Zen Hei"},
+        {"a face in no list that has every character",
+         {"AR PL UKai CN", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"},
+         {"AR PL UKai CN"},
+         kai,
+         "AR PL UKai "},
+        {"any face at all: the ASCII texts still show", {"DejaVu Sans"}, {}, kai, "DejaVu Sans"},
+    };
+    for (const Case& c : cases) {
+        if (!InstallOnly(c.installed, c.rejected)) {
+            ADD_FAILURE() << c.name << ": a font of the case is not installed here";
+            continue;
+        }
+        gdi::FaceChoice choice;
+        ASSERT_TRUE(gdi::ChooseFace(c.face, &choice)) << c.name;
+        EXPECT_EQ(choice.family.rfind(c.chosenPrefix, 0), 0u) << c.name << ": " << choice.family;
+        for (const std::string& rejected : c.rejected) {
+            EXPECT_NE(choice.family, rejected) << c.name;
+        }
+    }
+}
+
+TEST_F(FaceChoiceTest, WithNoFontEachFaceIsNamedOnceOnStderr) {
+    ASSERT_TRUE(InstallOnly({}, {}));
+    testing::internal::CaptureStderr();
+    for (auto [height, face] : {std::pair{15, kai}, {100, li}, {30, li}, {15, li}, {15, kai}}) {
+        HFONT font = MakeFont(height, face);
+        HGDIOBJ old = SelectObject(dc, font);
+        TextOutA(dc, 0, 0, miss, 7);
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    std::string said = testing::internal::GetCapturedStderr();
+    std::string name = program_invocation_short_name;
+    EXPECT_EQ(said,
+              name + ": no usable font for the face \"楷书\": its texts show as empty cells\n" +
+                  name + ": no usable font for the face \"隶书\": its texts show as empty cells\n");
+}
+
 // fontconfig itself finding nothing, as on a machine without fonts: a fresh process whose
 // configuration has no font directory, where text still draws its cells.
 TEST_F(GdiText, ANoFontConfigurationStillDrawsCells) {
@@ -216,7 +408,7 @@ TEST_F(GdiText, ANoFontConfigurationStillDrawsCells) {
                              CountOutside(canvasPixel, background, Box{}) == 0;
             std::exit(cellsOnly ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "^[^\n]*: no usable font for the face \"隶书\"[^\n]*\n$");
     unsetenv("VOD_GDI_NO_FONTS_DIR");
     std::filesystem::remove_all(dir);
 }

@@ -3,14 +3,55 @@
 //
 //   window_probe.exe CLASS CAPTION   prints "class C caption C style 0xS rect L T R B visible V
 //                                    acp N" and exits 0; exits 1 when no such window exists.
+//   window_probe.exe --faces         prints "acp N" and, one a line, "FACE -> USED" for the
+//                                    game's two faces: the face the game's own font lookup
+//                                    (linked in) makes them, as the font mapper then realises it.
 // N is the ANSI code page, the one TextOutA would read the game's GBK bytes in.
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Face names and the faces realised for them, in UTF-8 for the test's comparisons.
+void PrintUtf8(const WCHAR* text) {
+    char utf8[4 * LF_FACESIZE] = "";
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::fputs(utf8, stdout);
+}
+
+int PrintFaces() {
+    std::printf("acp %u\n", GetACP());
+    const char* faces[] = {"\xBF\xAC\xCA\xE9", "\xC1\xA5\xCA\xE9"};
+    HDC screen = GetDC(nullptr);
+    for (const char* face : faces) {
+        HFONT font = CreateGbkFont(15, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, OUT_RASTER_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, PROOF_QUALITY, 0, face);
+        HGDIOBJ old = SelectObject(screen, font);
+        WCHAR asked[LF_FACESIZE] = L"";
+        WCHAR used[LF_FACESIZE] = L"";
+        MultiByteToWideChar(936, 0, face, -1, asked, LF_FACESIZE);
+        GetTextFaceW(screen, LF_FACESIZE, used);
+        SelectObject(screen, old);
+        DeleteObject(font);
+        PrintUtf8(asked);
+        std::fputs(" -> ", stdout);
+        PrintUtf8(used);
+        std::fputs("\n", stdout);
+    }
+    ReleaseDC(nullptr, screen);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--faces") == 0) {
+        return PrintFaces();
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: window_probe CLASS CAPTION\n");
+        std::fprintf(stderr, "usage: window_probe CLASS CAPTION | --faces\n");
         return 2;
     }
     HWND window = FindWindowA(argv[1], argv[2]);

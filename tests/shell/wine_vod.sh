@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # vod.exe under Wine on a private Xvfb, checked from outside through X: the window, the title's
-# colours and Chinese glyphs, play, both end screens during their pauses, and the exit status.
+# colours and Chinese glyphs, the faces its fonts take, play, both end screens during their
+# pauses, and the exit status. The template prefix's locale (code page 1252 or 936) is the run's.
 #
 #   wine_vod.sh SCENARIO VOD_EXE TEMPLATE_PREFIX [WINDOW_PROBE_EXE]
 #   SCENARIO: title | play | win | lose | close
@@ -26,6 +27,12 @@ fi
 WORK=$(mktemp -d "$(dirname "$template")/wine-$scenario.XXXXXX")
 # Set before anything can fail, so that the clean-up's wineserver calls reach this prefix only.
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C
+# Wine runs in the prefix's locale, everything else in C.
+mapfile -t wine_locale < <("$here/wine_prefix.sh" locale "$template")
+acp=1252
+if [[ "${wine_locale[*]}" == *zh_CN* ]]; then
+    acp=936
+fi
 FAILURES=0
 vod_pid=
 # shellcheck source=x_display.sh
@@ -61,7 +68,7 @@ fail() {
 
 # Starts vod.exe and waits for its title screen: the grey oval is drawn in every title frame.
 start_vod() {
-    wine "$vod_exe" >"$WORK/wine.log" 2>&1 &
+    env "${wine_locale[@]}" wine "$vod_exe" >"$WORK/wine.log" 2>&1 &
     vod_pid=$!
     if wait_for_window vod 45 && wait_for_pixel 260 237 150,150,150 20 "$WORK/title.png"; then
         return 0
@@ -124,11 +131,22 @@ title)
     [[ "$WINDOW_X,$WINDOW_Y ${WINDOW_W}x$WINDOW_H" == "304,223 792x573" ]] ||
         fail "client area ${WINDOW_W}x$WINDOW_H at ($WINDOW_X, $WINDOW_Y)"
     if [[ -n "$window_probe" && -f "$window_probe" ]]; then
-        seen=$(wine "$window_probe" WINDCLASS1 vod 2>/dev/null | tr -d '\r') || true
-        # Code page 1252: GBK bytes read as ANSI would come out as Latin letters, so the glyph
+        seen=$(env "${wine_locale[@]}" wine "$window_probe" WINDCLASS1 vod 2>/dev/null |
+            tr -d '\r') || true
+        # In code page 1252 GBK bytes read as ANSI would come out as Latin letters, so the glyph
         # checks below show that the texts reach the screen as Chinese all the same.
-        want="class WINDCLASS1 caption vod style 0x2B rect 300 200 1100 800 visible 1 acp 1252"
+        want="class WINDCLASS1 caption vod style 0x2B rect 300 200 1100 800 visible 1 acp $acp"
         [[ "$seen" == "$want" ]] || fail "window system reports: $seen"
+        # Neither face is installed; the prefix has a Kai face and a sans. Both faces must take
+        # the Kai face by name, where the character set alone (code page 936) got the sans.
+        if [[ -f "$WINEPREFIX/drive_c/windows/Fonts/ukai.ttc" ]]; then
+            faces=$(env "${wine_locale[@]}" wine "$window_probe" --faces 2>/dev/null |
+                tr -d '\r') || true
+            want=$(printf '%s\n' "acp $acp" "楷书 -> AR PL UKai CN" "隶书 -> AR PL UKai CN")
+            [[ "$faces" == "$want" ]] || fail "the game's faces became: $faces"
+        else
+            echo "no AR PL UKai in the prefix: the faces' stand-ins are not checked"
+        fi
     else
         echo "window_probe.exe not built (no mingw-w64 g++): class checked by caption only"
     fi
