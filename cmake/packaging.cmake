@@ -103,7 +103,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Every text of the game is Chinese: a fresh system without such a font shows empty boxes.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-arphic-ukai | fonts-lxgw-wenkai | fonts-noto-cjk | fonts-wqy-zenhei")
+    "fonts-arphic-ukai | fonts-lxgw-wenkai | fonts-arphic-gkai00mp | fonts-noto-cjk | fonts-arphic-uming | fonts-wqy-zenhei | fonts-wqy-microhei")
 # The libraries' packages (SDL2, fontconfig, FreeType, zlib) come from the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian keeps games in /usr/games, a plain install in bin/, where a user's PATH looks; and
