@@ -5,7 +5,7 @@ driven through the DevTools protocol. One scenario per run:
   title   the title screenshot equals vod-headless's title frame; prints the first-frame time
   play    Enter starts play with the brick ramp and Web Audio; prints the frame pacing;
           F1 brings the win screen and the page reports status 112
-  escape  Escape on the title ends the run with status 27
+  escape  losing the focus releases held keys; Escape on the title ends the run with status 27
 
 Screenshots of each screen go to --out."""
 
@@ -242,10 +242,23 @@ def test_play(args):
 
 def test_escape(args):
     page = Page(args.site)
+    browser = page.browser
     try:
-        page.browser.key("Escape", 27)
-        status = page.browser.wait_for("vodHost.status !== null && String(vodHost.status)", 30,
-                                       "the end of the run")
+        # A key held while the page loses the focus is released: no key-up would ever come.
+        browser.send("Input.dispatchKeyEvent", type="rawKeyDown", code="ArrowRight",
+                     key="ArrowRight", windowsVirtualKeyCode=39)
+        released = browser.evaluate("""(() => {
+            const held = vodHost.held.size;
+            window.dispatchEvent(new Event("blur"));
+            return held === 1 && vodHost.held.size === 0 &&
+                   vodHost.queue[vodHost.queue.length - 1] === ((3 << 8) | 39);
+        })()""")
+        if not released:
+            raise AssertionError("losing the focus did not release the held arrow key")
+        print("focus loss releases held keys")
+        browser.key("Escape", 27)
+        status = browser.wait_for("vodHost.status !== null && String(vodHost.status)", 30,
+                                  "the end of the run")
         if status != "27":
             raise AssertionError(f"the page reports status {status}, not 27")
         print("Escape ends the run with status 27")
