@@ -2,7 +2,8 @@
 """Browser tests of vod's page: headless Chromium loads it from a server on 127.0.0.1 and is
 driven through the DevTools protocol. One scenario per run:
 
-  title   the title screenshot equals vod-headless's title frame; prints the first-frame time
+  title   the title screenshot equals vod-headless's title frame, and at twice the size is
+          made of its pixels doubled; prints the first-frame time
   play    Enter starts play with the brick ramp and Web Audio; prints the frame pacing;
           F1 brings the win screen and the page reports status 112
   escape  losing the focus releases held keys; Escape on the title ends the run with status 27
@@ -77,6 +78,18 @@ def decode_png(data):
 
 def colour_counts(rgb):
     return collections.Counter(rgb[i:i + 3] for i in range(0, len(rgb), 3))
+
+
+def doubled(small, big, big_width, left, top):
+    """Whether big shows the 800 x 600 frame small at twice its size from (left, top)."""
+    for y in range(HEIGHT):
+        row = small[y * WIDTH * 3:(y + 1) * WIDTH * 3]
+        wide = b"".join(row[x:x + 3] * 2 for x in range(0, len(row), 3))
+        for dy in (0, 1):
+            start = ((top + 2 * y + dy) * big_width + left) * 3
+            if big[start:start + len(wide)] != wide:
+                return False
+    return True
 
 
 class Page:
@@ -169,6 +182,20 @@ def test_title(args):
                 differing = sum(1 for i in range(0, len(rgb), 3) if rgb[i:i + 3] != expected[i:i + 3])
                 print(f"{name}: {differing} pixels differ", file=sys.stderr)
             raise AssertionError("the title screenshot matches neither vod-headless frame")
+
+        # A page that holds the field twice shows it at twice the size, centred, each pixel a
+        # sharp 2 x 2 block.
+        width, height = 1700, 1300
+        page.browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                          deviceScaleFactor=1, mobile=False)
+        page.browser.wait_for("vodHost.canvas.getBoundingClientRect().width === 1600", 30,
+                              "the field's new size")
+        big = decode_png(page.browser.screenshot())
+        if big[:2] != (width, height):
+            raise AssertionError(f"the resized screenshot is {big[0]}x{big[1]}")
+        if not any(doubled(expected, big[2], width, 50, 50) for expected in frames.values()):
+            raise AssertionError("the field at twice the size is not the frame's 2 x 2 blocks")
+        print("at twice the size each pixel is a sharp 2 x 2 block")
     finally:
         page.close()
 
