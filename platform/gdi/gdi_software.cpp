@@ -20,8 +20,13 @@ struct HDC__ {
 namespace {
 
 // Handles. Stock objects have fixed small values; created objects carry their slot and the
-// slot's generation, so a released handle stays invalid after its slot is reused.
-static_assert(sizeof(uintptr_t) >= 8, "created handles need 64-bit room for the generation");
+// slot's generation, so a released handle stays invalid after its slot is reused. With 64-bit
+// handles the whole generation fits; 32-bit ones (the browser's) keep 12 bits of it, never 0 so
+// that created handles stay above the stock ones, and 16 bits of slot: there a released handle
+// turns valid again only once its slot has been reused 4,095 times.
+constexpr bool wideHandles = sizeof(uintptr_t) >= 8;
+constexpr int generationShift = wideHandles ? 32 : 20;
+constexpr uintptr_t slotMask = wideHandles ? 0x0FFFFFFF : 0xFFFF;
 constexpr uintptr_t stockBase = 0x1000;
 constexpr int stockCount = DEFAULT_GUI_FONT + 1;
 
@@ -135,9 +140,13 @@ int StockIndexOf(uintptr_t handle) {
     return StockName(index) != nullptr ? index : -1;
 }
 
+uintptr_t HandleGeneration(uint32_t generation) {
+    return wideHandles ? generation : generation % 4095 + 1;
+}
+
 uintptr_t CreatedHandle(uint32_t slot, uint32_t generation, Kind kind) {
-    return (static_cast<uintptr_t>(generation) << 32) | (static_cast<uintptr_t>(slot + 1) << 4) |
-           (static_cast<uintptr_t>(kind) + 1);
+    return (HandleGeneration(generation) << generationShift) |
+           (static_cast<uintptr_t>(slot + 1) << 4) | (static_cast<uintptr_t>(kind) + 1);
 }
 
 // The object behind a handle, or nullptr for anything that is not a live object.
@@ -154,13 +163,13 @@ Object* Find(uintptr_t handle, bool* isStock = nullptr) {
         }
         return &objects.stock[stockIndex];
     }
-    uint64_t slot = ((handle >> 4) & 0x0FFFFFFF);
-    uint32_t generation = static_cast<uint32_t>(handle >> 32);
+    uint64_t slot = (handle >> 4) & slotMask;
+    uintptr_t generation = handle >> generationShift;
     if (slot == 0 || slot > objects.slots.size()) {
         return nullptr;
     }
     Object& object = objects.slots[slot - 1];
-    if (!object.live || object.generation != generation ||
+    if (!object.live || HandleGeneration(object.generation) != generation ||
         (handle & 0xF) != static_cast<uintptr_t>(object.kind) + 1) {
         return nullptr;
     }
@@ -175,6 +184,9 @@ uintptr_t Create(const Object& prototype) {
         objects.freeSlots.pop_back();
     } else {
         slot = static_cast<uint32_t>(objects.slots.size());
+        if (slot + 1 > slotMask) {
+            return 0; // out of handles, as the platform runs out of GDI objects
+        }
         objects.slots.emplace_back();
     }
     Object& object = objects.slots[slot];
