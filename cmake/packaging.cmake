@@ -54,7 +54,7 @@ foreach(size ${VOD_ICON_SIZES})
 endforeach()
 add_custom_command(
     OUTPUT ${VOD_ICONS}
-    COMMAND vod_icon_hicolor ${VOD_ICON_DIR}
+    COMMAND ${VOD_RUN_TOOL} $<TARGET_FILE:vod_icon_hicolor> ${VOD_ICON_DIR}
     DEPENDS vod_icon_hicolor
     COMMENT "Drawing the menu icons"
     VERBATIM
@@ -117,13 +117,18 @@ if(VOD_TESTS)
              COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_install.sh ${CMAKE_BINARY_DIR})
     add_test(NAME package_deb
              COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb.sh ${CMAKE_BINARY_DIR})
-    add_test(NAME package_deb_fresh_root
-             COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb_root.sh ${CMAKE_BINARY_DIR})
     # Each rewrites and then restores the build's install_manifest.txt: one at a time.
-    set_tests_properties(package_install package_deb package_deb_fresh_root
+    set_tests_properties(package_install package_deb
                          PROPERTIES LABELS package RESOURCE_LOCK vod_install_manifest)
-    # Needs root (skipped otherwise) and the network the first time, to make the root.
-    set_tests_properties(package_deb_fresh_root PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+    # The package as it ships, in a fresh system: not the sanitizer build, whose runtime needs
+    # more of the system (/proc) than a bare root gives it.
+    if(NOT VOD_SANITIZE)
+        add_test(NAME package_deb_fresh_root
+                 COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb_root.sh ${CMAKE_BINARY_DIR})
+        # Needs root (skipped otherwise) and the network the first time, to make the root.
+        set_tests_properties(package_deb_fresh_root PROPERTIES LABELS package
+                             RESOURCE_LOCK vod_install_manifest SKIP_RETURN_CODE 77 TIMEOUT 900)
+    endif()
     # The zip is made from the Windows build that the Wine tests use.
     if(VOD_WINDOWS_EXE)
         get_filename_component(vod_windows_build ${VOD_WINDOWS_EXE} DIRECTORY)
