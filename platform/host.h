@@ -40,8 +40,10 @@ void HostWaitOnClock(bool startOfWait);
 void HostSleep(DWORD milliseconds);
 
 // Window and input.
-// Called by CreateWindowExA. False, with a reason, when no window can be had (no display).
-bool HostOpenWindow(const char* caption, int width, int height, std::string* why);
+// Called by CreateWindowExA: a window whose outer corner is at (x, y) on the screen, where the
+// window system lets a program place it (CW_USEDEFAULT for x: wherever it likes), with a client
+// area of width x height. False, with a reason, when no window can be had (no display).
+bool HostOpenWindow(const char* caption, int x, int y, int width, int height, std::string* why);
 // Called by DestroyWindow, and by CreateWindowExA when WM_CREATE refuses the window.
 void HostCloseWindow();
 // Called by PeekMessageA and GetAsyncKeyState: turns pending host input into key states and

@@ -293,7 +293,7 @@ void HostSleep(DWORD milliseconds) {
     headless::WriteDueShots();
 }
 
-bool HostOpenWindow(const char*, int, int, std::string*) {
+bool HostOpenWindow(const char*, int, int, int, int, std::string*) {
     return true;
 }
 void HostCloseWindow() {}

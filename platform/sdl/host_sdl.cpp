@@ -402,10 +402,10 @@ void HostSleep(DWORD milliseconds) {
     SDL_Delay(milliseconds);
 }
 
-bool OpenShownWindow(const char* caption, int width, int height, std::string* why);
+bool OpenShownWindow(const char* caption, int x, int y, int width, int height, std::string* why);
 
 // Called by CreateWindowExA, once per run.
-bool HostOpenWindow(const char* caption, int width, int height, std::string* why) {
+bool HostOpenWindow(const char* caption, int x, int y, int width, int height, std::string* why) {
     if (window != nullptr) {
         *why = "the window is already open";
         return false;
@@ -421,13 +421,13 @@ bool HostOpenWindow(const char* caption, int width, int height, std::string* why
     // The window's first paint makes the game's fonts, and fontconfig's start (reading its
     // configuration and cache files, some 12 ms) is most of that: it runs beside the display's.
     std::thread fontconfigStart([] { FcInit(); });
-    bool opened = OpenShownWindow(caption, width, height, why);
+    bool opened = OpenShownWindow(caption, x, y, width, height, why);
     fontconfigStart.join();
     return opened;
 }
 
 // Called by HostOpenWindow: the window, the presentation and the keys' initial state.
-bool OpenShownWindow(const char* caption, int width, int height, std::string* why) {
+bool OpenShownWindow(const char* caption, int x, int y, int width, int height, std::string* why) {
     if (!StartVideo(why)) {
         return false;
     }
@@ -442,14 +442,17 @@ bool OpenShownWindow(const char* caption, int width, int height, std::string* wh
     }
     width *= options.scale;
     height *= options.scale;
+    // Where the program asked, as the platform places a window's outer corner; a window manager
+    // that places windows itself may still choose.
+    if (x == CW_USEDEFAULT) {
+        x = y = SDL_WINDOWPOS_UNDEFINED;
+    }
     if (sdlhost::PresentationWantsOpenGl(SDL_GetCurrentVideoDriver())) {
         window =
-            SDL_CreateWindow(utf8Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             width, height, flags | SDL_WINDOW_OPENGL);
+            SDL_CreateWindow(utf8Caption.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
     }
     if (window == nullptr) {
-        window = SDL_CreateWindow(utf8Caption.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                  SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+        window = SDL_CreateWindow(utf8Caption.c_str(), x, y, width, height, flags);
     }
     if (window == nullptr) {
         *why = std::string("cannot open the window: ") + SDL_GetError();

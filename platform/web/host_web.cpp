@@ -117,7 +117,7 @@ void HostSleep(DWORD milliseconds) {
 }
 
 // Called by CreateWindowExA, once per run: the page's canvas is the window.
-bool HostOpenWindow(const char* caption, int, int, std::string* why) {
+bool HostOpenWindow(const char* caption, int, int, int, int, std::string* why) {
     if (windowOpen) {
         *why = "the window is already open";
         return false;

@@ -301,7 +301,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     std::string why;
     // The host gives the window an 800 x 600 client area: the field's own coordinate space.
-    if (!HostOpenWindow(windowName ? windowName : "", standin::framebufferWidth,
+    if (!HostOpenWindow(windowName ? windowName : "", x, y, standin::framebufferWidth,
                         standin::framebufferHeight, &why)) {
         if (!why.empty()) {
             fprintf(stderr, "vod: %s\n", why.c_str());

@@ -191,6 +191,9 @@ TEST_F(SdlWindowTest, OpensAShownWindowWithItsCaptionAndAFieldSizedClientArea) {
     ClientGeometry(&x, &y, &width, &height);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
+    // Where CreateWindowExA asked; with no window manager there is no frame around it.
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 200);
     // Resizable and maximisable: the size hints set no bounds a window manager would enforce.
     std::string hints = X("xprop -id " + WindowId() + " WM_NORMAL_HINTS");
     EXPECT_EQ(hints.find("maximum size"), std::string::npos) << hints;

@@ -45,7 +45,9 @@ if ! wait_for_window vod 30 || ! wait_for_pixel 260 237 150,150,150 20 "$WORK/ti
     cat "$WORK/vod.log" >&2
     exit 1
 fi
-[[ "${WINDOW_W}x$WINDOW_H" == 800x600 ]] || fail "client area ${WINDOW_W}x$WINDOW_H"
+# With no window manager, no frame: the window's corner is where vod asked, (300, 200).
+[[ "${WINDOW_W}x$WINDOW_H+$WINDOW_X+$WINDOW_Y" == 800x600+300+200 ]] ||
+    fail "client area ${WINDOW_W}x$WINDOW_H at ($WINDOW_X, $WINDOW_Y)"
 shot=$WORK/title.png
 expect_at_least "$shot" 200 100 100 100 'r>0.9&&g<0.25&&b<0.25' 400 "red glyph"
 expect_at_least "$shot" 350 100 100 100 'g>0.9&&r<0.25&&b<0.25' 400 "green glyph"
