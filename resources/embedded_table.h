@@ -13,6 +13,19 @@ struct EmbeddedResource {
     const unsigned char* end;
 };
 
+// The files every program carries, as X(symbol, file, type, name, id): the same list as the
+// resource script's. Each program's embedding (resources/embedded_files.cpp, or the browser's)
+// assembles the files under these symbols and builds the table from them.
+#define VOD_EMBEDDED_FILES(X)                                                                      \
+    X(vod_play_wav, "play.wav", "WAVE", nullptr, 202)                                              \
+    X(vod_celt1_wav, "celt1.wav", "WAVE", "CELT1", 0)                                              \
+    X(vod_french22_wav, "french22.wav", "WAVE", "FRENCH22", 0)                                     \
+    X(vod_ball_ico, "ball.ico", "ICON", "BALL", 0)                                                 \
+    X(vod_cursor1_cur, "cursor1.cur", "CURSOR", "CURSOR1", 0)
+
+// One table entry of VOD_EMBEDDED_FILES.
+#define VOD_EMBEDDED_ENTRY(symbol, file, type, name, id) {type, name, id, symbol, symbol##_end},
+
 // Defined by vod_resources. Weak, so that programs without it link and find nothing.
 [[gnu::weak]] extern const EmbeddedResource embeddedResources[];
 [[gnu::weak]] extern const size_t embeddedResourceCount;

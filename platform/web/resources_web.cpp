@@ -12,21 +12,12 @@
     extern "C" const unsigned char symbol[];                                                       \
     extern "C" const unsigned char symbol##_end[];
 
-VOD_EMBED_WASM(vod_play_wav, "play.wav")
-VOD_EMBED_WASM(vod_celt1_wav, "celt1.wav")
-VOD_EMBED_WASM(vod_french22_wav, "french22.wav")
-VOD_EMBED_WASM(vod_ball_ico, "ball.ico")
-VOD_EMBED_WASM(vod_cursor1_cur, "cursor1.cur")
+#define VOD_EMBED_FILE(symbol, file, type, name, id) VOD_EMBED_WASM(symbol, file)
+VOD_EMBEDDED_FILES(VOD_EMBED_FILE)
 
 namespace standin {
 
-extern const EmbeddedResource embeddedResources[] = {
-    {"WAVE", nullptr, 202, vod_play_wav, vod_play_wav_end},
-    {"WAVE", "CELT1", 0, vod_celt1_wav, vod_celt1_wav_end},
-    {"WAVE", "FRENCH22", 0, vod_french22_wav, vod_french22_wav_end},
-    {"ICON", "BALL", 0, vod_ball_ico, vod_ball_ico_end},
-    {"CURSOR", "CURSOR1", 0, vod_cursor1_cur, vod_cursor1_cur_end},
-};
+extern const EmbeddedResource embeddedResources[] = {VOD_EMBEDDED_FILES(VOD_EMBEDDED_ENTRY)};
 extern const size_t embeddedResourceCount = sizeof embeddedResources / sizeof embeddedResources[0];
 
 } // namespace standin
