@@ -82,6 +82,8 @@ add_custom_command(
 add_custom_target(vod_desktop_files ALL DEPENDS ${VOD_ICONS} ${VOD_MAN_PAGE} ${VOD_CHANGELOG})
 
 install(TARGETS vod RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Found by vod relative to itself (platform/sdl/CMakeLists.txt), so the program and it move as one.
+install(TARGETS vod_vulkan_stand_in LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vod)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/vod.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/org.vod_game.vod.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

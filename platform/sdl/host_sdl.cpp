@@ -8,10 +8,12 @@
 #include "platform/host.h"
 
 #include <SDL.h>
+#include <SDL_vulkan.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -404,6 +408,34 @@ void HostSleep(DWORD milliseconds) {
 
 bool OpenShownWindow(const char* caption, int x, int y, int width, int height, std::string* why);
 
+namespace {
+
+// The stand-in for the Vulkan loader (vulkan_stand_in_sdl.cpp): beside the program in the build
+// tree, in the package's private library folder once installed. Empty when neither has it.
+std::string VulkanStandInPath() {
+    char program[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0) {
+        return {};
+    }
+    program[length] = '\0';
+    const char* slash = strrchr(program, '/');
+    if (slash == nullptr) {
+        return {};
+    }
+    std::string folder(program, static_cast<size_t>(slash - program));
+    for (const std::string& candidate :
+         {folder + "/" VOD_VULKAN_STAND_IN,
+          folder + "/" VOD_PRIVATE_LIBRARIES_FROM_PROGRAM "/" VOD_VULKAN_STAND_IN}) {
+        if (access(candidate.c_str(), R_OK) == 0) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 // Called by CreateWindowExA, once per run.
 bool HostOpenWindow(const char* caption, int x, int y, int width, int height, std::string* why) {
     if (window != nullptr) {
@@ -447,9 +479,19 @@ bool OpenShownWindow(const char* caption, int x, int y, int width, int height, s
     if (x == CW_USEDEFAULT) {
         x = y = SDL_WINDOWPOS_UNDEFINED;
     }
-    if (sdlhost::PresentationWantsOpenGl(SDL_GetCurrentVideoDriver())) {
+    if (sdlhost::PresentationWantsOpenGl()) {
         window =
             SDL_CreateWindow(utf8Caption.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    }
+    if (window == nullptr && sdlhost::PresentationTriesWaylandShm(SDL_GetCurrentVideoDriver())) {
+        // SDL's Wayland driver would make an OpenGL window of any other (vulkan_stand_in_sdl.cpp).
+        std::string standIn = VulkanStandInPath();
+        if (!standIn.empty() && SDL_Vulkan_LoadLibrary(standIn.c_str()) == 0) {
+            window = SDL_CreateWindow(utf8Caption.c_str(), x, y, width, height,
+                                      flags | SDL_WINDOW_VULKAN);
+            // The window holds the library now, until it is destroyed.
+            SDL_Vulkan_UnloadLibrary();
+        }
     }
     if (window == nullptr) {
         window = SDL_CreateWindow(utf8Caption.c_str(), x, y, width, height, flags);

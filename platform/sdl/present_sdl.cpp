@@ -7,13 +7,16 @@
 // Without graphics hardware (a virtual X server, a machine without a GPU) a renderer is the slow
 // way: Mesa's software OpenGL loads some 50 MB and a few dozen threads and takes several
 // milliseconds per present. Writing into the window's own surface costs one scaling pass and one
-// shared-memory put, so that is the way unless a renderer is asked for (SDL_RENDER_DRIVER) or
-// the video driver has no window surface (Wayland), where the compositor runs on the GPU anyway.
+// shared-memory put, so that is the way unless a renderer is asked for (SDL_RENDER_DRIVER). On
+// Wayland, where SDL's window surface is itself drawn with OpenGL, the field goes into
+// shared-memory buffers of the host's own instead (wayland_shm_sdl). A renderer remains the way
+// for a video driver with neither.
 #include "platform/sdl/present_sdl.h"
 
 #include "platform/sdl/placement_sdl.h"
 #include "platform/sdl/scale_sdl.h"
 #include "platform/sdl/timing_sdl.h"
+#include "platform/sdl/wayland_shm_sdl.h"
 #include "platform/host.h"
 
 #include <condition_variable>
@@ -37,6 +40,7 @@ SDL_Texture* texture = nullptr;
 int textureWidth = 0;
 int textureHeight = 0;
 std::string name;
+bool waylandShm = false; // the field goes through wayland_shm_sdl
 
 std::mutex windowLock;
 
@@ -144,15 +148,9 @@ bool PresentTexture(const uint32_t* framebuffer) {
     return true;
 }
 
-// Field rows [first, end) changed, for each band.
-struct Band {
-    int first;
-    int end;
-};
-
 // Scales what changed into the window's surface while state (stateLock) is held, for latest's
 // rows, then lets go of it for the put.
-void PresentToSurface(const uint32_t* framebuffer, const std::vector<Band>& bands, bool whole,
+void PresentToSurface(const uint32_t* framebuffer, const std::vector<FieldBand>& bands, bool whole,
                       std::unique_lock<std::mutex>* state) {
     // Valid until the window's size changes; SDL makes a new one then.
     SDL_Surface* target = SDL_GetWindowSurface(window);
@@ -173,7 +171,7 @@ void PresentToSurface(const uint32_t* framebuffer, const std::vector<Band>& band
                        field.x;
         SDL_Rect rects[standin::framebufferHeight];
         int count = 0;
-        for (const Band& band : bands) {
+        for (const FieldBand& band : bands) {
             int first = 0;
             int end = 0;
             ScaleFieldRows(framebuffer, corner, target->pitch / 4, field.w, field.h, band.first,
@@ -233,13 +231,18 @@ bool OpenOnThisThread(std::string* why) {
             return true;
         }
     }
+    if (PresentationTriesWaylandShm(SDL_GetCurrentVideoDriver()) && OpenWaylandShm(window)) {
+        waylandShm = true;
+        name = "wayland shared memory";
+        return true;
+    }
     // Without this SDL backs the window's surface with a renderer again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_GetWindowSurface(window) != nullptr) {
         name = "window surface";
         return true;
     }
-    // Some video drivers (Wayland) have no window surface of their own.
+    // Some video drivers have no window surface of their own.
     if (OpenTexture()) {
         return true;
     }
@@ -249,6 +252,10 @@ bool OpenOnThisThread(std::string* why) {
 
 void CloseOnThisThread() {
     std::lock_guard<std::mutex> lock(windowLock);
+    if (waylandShm) {
+        CloseWaylandShm();
+        waylandShm = false;
+    }
     if (texture != nullptr) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
@@ -276,7 +283,7 @@ void PresentLoop() {
     if (!ok) {
         return;
     }
-    std::vector<Band> bands;
+    std::vector<FieldBand> bands;
     for (;;) {
         wake.wait(lock, [] { return anyDirty || stopping; });
         if (stopping) {
@@ -285,6 +292,16 @@ void PresentLoop() {
         busy = true;
         // The window lock comes first, as on the game thread (HostPoll).
         lock.unlock();
+        if (waylandShm) {
+            // A buffer the compositor has let go of, waited for with neither lock held.
+            int width = 0;
+            int height = 0;
+            {
+                std::lock_guard<std::mutex> windowHeld(windowLock);
+                SDL_GetWindowSizeInPixels(window, &width, &height);
+            }
+            AwaitWaylandBuffer(width, height);
+        }
         {
             std::lock_guard<std::mutex> windowHeld(windowLock);
             lock.lock();
@@ -299,7 +316,7 @@ void PresentLoop() {
                 if (!bands.empty() && y - bands.back().end < bandGap) {
                     bands.back().end = y + 1;
                 } else {
-                    bands.push_back(Band{y, y + 1});
+                    bands.push_back(FieldBand{y, y + 1});
                 }
             }
             bool whole = showAgain;
@@ -310,6 +327,8 @@ void PresentLoop() {
                 showing = latest;
                 lock.unlock();
                 PresentTexture(showing.data());
+            } else if (waylandShm) {
+                PresentWaylandShm(latest.data(), bands, whole, &lock);
             } else {
                 PresentToSurface(latest.data(), bands, whole, &lock);
             }
@@ -328,12 +347,15 @@ void PresentLoop() {
 
 } // namespace
 
-bool PresentationWantsOpenGl(const char* videoDriver) {
+bool PresentationTriesWaylandShm(const char* videoDriver) {
     const char* asked = getenv("SDL_RENDER_DRIVER");
-    if (asked != nullptr && *asked != '\0') {
-        return AsksForOpenGl(asked);
-    }
-    return videoDriver != nullptr && strcmp(videoDriver, "wayland") == 0;
+    return (asked == nullptr || *asked == '\0') && videoDriver != nullptr &&
+           strcmp(videoDriver, "wayland") == 0;
+}
+
+bool PresentationWantsOpenGl() {
+    const char* asked = getenv("SDL_RENDER_DRIVER");
+    return asked != nullptr && AsksForOpenGl(asked);
 }
 
 bool OpenPresentation(SDL_Window* shownWindow, std::string* why) {

@@ -5,6 +5,12 @@
 
 namespace sdlhost {
 
+// Field rows [first, end) of a picture that changed.
+struct FieldBand {
+    int first;
+    int end;
+};
+
 // Called by the presenting thread for what changed in a picture: writes into target (width x
 // height, rows targetPitch pixels apart, both 0x00RRGGBB) every target row that field rows
 // [firstRow, endRow) contribute to, and returns those target rows in *firstTarget, *endTarget.
