@@ -18,7 +18,8 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -53,8 +54,9 @@ wl_event_queue* queue = nullptr;
 wl_registry* registry = nullptr;
 wl_shm* shm = nullptr;
 ShmBuffer buffers[bufferSlots];
-ShmBuffer* next = nullptr; // the buffer AwaitWaylandBuffer found free for the next picture
-bool surfaceDrawn = false; // the surface has a whole picture; damage can then be partial
+ShmBuffer* next = nullptr;     // the buffer AwaitWaylandBuffer found free for the next picture
+bool surfaceDrawn = false;     // the surface has a whole picture; damage can then be partial
+std::vector<FieldBand> damage; // the rows of the buffer being put that differ from the last
 
 void DestroyBuffer(ShmBuffer* slot) {
     if (slot->buffer != nullptr) {
@@ -118,15 +120,16 @@ bool MakeBuffer(ShmBuffer* slot, int width, int height) {
     return true;
 }
 
-// Reads what the compositor has sent for this thread's queue, waiting up to timeoutMs for it.
-// SDL's pump may be reading the same connection: the read is shared as the library lays down.
-void ReadOwnQueue(int timeoutMs) {
+// Reads what the compositor has sent for this thread's queue, without waiting. SDL's pump on the
+// game thread reads the same connection, and its read waits for every thread that has prepared
+// one: this thread never stays prepared while it waits, so the game's frame never waits on it.
+void ReadOwnQueue() {
     while (wl_display_prepare_read_queue(display, queue) != 0) {
         wl_display_dispatch_queue_pending(display, queue);
     }
     wl_display_flush(display);
     pollfd ready{wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&ready, 1, timeoutMs) > 0) {
+    if (poll(&ready, 1, 0) > 0) {
         wl_display_read_events(display);
     } else {
         wl_display_cancel_read(display);
@@ -234,14 +237,16 @@ void AwaitWaylandBuffer(int width, int height) {
             }
         }
     }
-    ReadOwnQueue(0);
-    // A compositor that keeps every buffer (one hidden or stopped) is waited for a second at a
-    // time, only here: the game goes on and its newest picture is the one shown when it wakes.
+    ReadOwnQueue();
+    // A compositor that keeps every buffer (one that is slow, or hides the window) is waited
+    // for here only, a millisecond at a time: the game goes on, and its newest picture is the
+    // one shown when a buffer comes back.
     while ((next = FreeBuffer(width, height)) == nullptr) {
         if (wl_display_get_error(display) != 0) {
             return;
         }
-        ReadOwnQueue(1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ReadOwnQueue();
     }
 }
 
@@ -271,9 +276,10 @@ void PresentWaylandShm(const uint32_t* framebuffer, const std::vector<FieldBand>
     SDL_Rect field = FieldPlacement(buffer->width, buffer->height);
     uint32_t* corner = buffer->pixels + static_cast<size_t>(field.y) * buffer->width + field.x;
     whole = whole || !surfaceDrawn;
-    // Damage is what differs from the picture on the surface now: the bands' target rows.
-    int damageFirst = buffer->height;
-    int damageEnd = 0;
+    // Damage is what differs from the picture on the surface now: the bands' target rows, each
+    // band a rectangle of its own, so that the compositor redraws a play frame's few strips and
+    // not everything between the score and the paddle.
+    damage.clear();
     if (!buffer->drawn) {
         DrawWhole(framebuffer, buffer, field);
         buffer->drawn = true;
@@ -287,8 +293,7 @@ void PresentWaylandShm(const uint32_t* framebuffer, const std::vector<FieldBand>
                            band.end, &first, &end);
             std::fill(buffer->stale.begin() + band.first, buffer->stale.begin() + band.end, 0);
             if (end > first) {
-                damageFirst = std::min(damageFirst, field.y + first);
-                damageEnd = std::max(damageEnd, field.y + end);
+                damage.push_back(FieldBand{field.y + first, field.y + end});
             }
         }
         // Rows that changed while this buffer was away: the surface has them already.
@@ -311,17 +316,16 @@ void PresentWaylandShm(const uint32_t* framebuffer, const std::vector<FieldBand>
     }
     state->unlock();
     if (whole) {
-        damageFirst = 0;
-        damageEnd = buffer->height;
+        damage.assign(1, FieldBand{0, buffer->height});
     }
     wl_surface_attach(surface, buffer->buffer, 0, 0);
-    if (damageEnd > damageFirst) {
-        if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >=
-            WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-            wl_surface_damage_buffer(surface, 0, damageFirst, buffer->width,
-                                     damageEnd - damageFirst);
+    bool inBufferPixels = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >=
+                          WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
+    for (const FieldBand& rows : damage) {
+        if (inBufferPixels) {
+            wl_surface_damage_buffer(surface, 0, rows.first, buffer->width, rows.end - rows.first);
         } else {
-            wl_surface_damage(surface, 0, damageFirst, buffer->width, damageEnd - damageFirst);
+            wl_surface_damage(surface, 0, rows.first, buffer->width, rows.end - rows.first);
         }
     }
     wl_surface_commit(surface);
