@@ -1,9 +1,10 @@
 // How long vod takes from its start to the first title frame on the X screen.
 //
-//   frames_first_frame PROGRAM [ARGS...]   prints "first_frame_ms MILLISECONDS"
+//   frames_first_frame [--window NAME] PROGRAM [ARGS...]   prints "first_frame_ms MILLISECONDS"
 //
 // Starts the program on $DISPLAY, then looks at the screen every millisecond until a window
-// named "vod" shows the title's grey oval; then asks the program to stop (SIGTERM, which the
+// named "vod" (or NAME: a nested Wayland compositor's output, where vod's window opens in the
+// corner) shows the title's grey oval; then asks the program to stop (SIGTERM, which the
 // game takes as the window's close) and waits for it. Only the oval's box is read back: reading
 // the whole window every millisecond kept the X server busy enough to delay the program's own
 // start by several milliseconds.
@@ -36,14 +37,36 @@ double NowMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-Window FindNamed(Display* display, Window under, const char* name) {
+// Whether a window's _NET_WM_NAME (what Weston's output window has) or WM_NAME is name.
+bool IsNamed(Display* display, Window window, const char* name) {
+    static Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    static Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, window, netName, 0, 256, False, utf8, &type, &format, &count,
+                           &after, &value) == Success &&
+        value != nullptr) {
+        bool match = type == utf8 && strlen(name) == count && memcmp(value, name, count) == 0;
+        XFree(value);
+        if (match) {
+            return true;
+        }
+    }
     char* found = nullptr;
-    if (XFetchName(display, under, &found) != 0 && found != nullptr) {
+    if (XFetchName(display, window, &found) != 0 && found != nullptr) {
         bool match = strcmp(found, name) == 0;
         XFree(found);
-        if (match) {
-            return under;
-        }
+        return match;
+    }
+    return false;
+}
+
+Window FindNamed(Display* display, Window under, const char* name) {
+    if (IsNamed(display, under, name)) {
+        return under;
     }
     Window root = 0;
     Window parent = 0;
@@ -92,8 +115,14 @@ int IgnoreXError(Display*, XErrorEvent*) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* windowName = "vod";
+    if (argc >= 3 && strcmp(argv[1], "--window") == 0) {
+        windowName = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2) {
-        fprintf(stderr, "usage: frames_first_frame PROGRAM [ARGS...]\n");
+        fprintf(stderr, "usage: frames_first_frame [--window NAME] PROGRAM [ARGS...]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -118,7 +147,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (window == 0) {
-            window = FindNamed(display, DefaultRootWindow(display), "vod");
+            window = FindNamed(display, DefaultRootWindow(display), windowName);
         }
         if (window != 0 && ShowsOval(display, window)) {
             shownAt = NowMs();
