@@ -424,9 +424,10 @@ std::string VulkanStandInPath() {
         return {};
     }
     std::string folder(program, static_cast<size_t>(slash - program));
+    const std::string library = VOD_VULKAN_STAND_IN;
+    const std::string privateFolder = VOD_PRIVATE_LIBRARIES_FROM_PROGRAM;
     for (const std::string& candidate :
-         {folder + "/" VOD_VULKAN_STAND_IN,
-          folder + "/" VOD_PRIVATE_LIBRARIES_FROM_PROGRAM "/" VOD_VULKAN_STAND_IN}) {
+         {folder + "/" + library, folder + "/" + privateFolder + "/" + library}) {
         if (access(candidate.c_str(), R_OK) == 0) {
             return candidate;
         }

@@ -9,6 +9,8 @@
 // extensions in its answer. The host loads it by its full path (host_sdl.cpp), only for the
 // Wayland driver and only when no renderer was asked for.
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -25,12 +27,6 @@ constexpr int32_t vkErrorLayerNotPresent = -6;
 const char* const extensions[] = {"VK_KHR_surface", "VK_KHR_wayland_surface"};
 constexpr uint32_t extensionCount = 2;
 
-bool SameName(const char* a, const char* b) {
-    for (; *a != '\0' && *a == *b; ++a, ++b) {
-    }
-    return *a == *b;
-}
-
 int32_t EnumerateInstanceExtensionProperties(const char* layer, uint32_t* count,
                                              ExtensionProperties* properties) {
     if (layer != nullptr) {
@@ -45,9 +41,7 @@ int32_t EnumerateInstanceExtensionProperties(const char* layer, uint32_t* count,
     for (uint32_t i = 0; i < given; ++i) {
         ExtensionProperties& out = properties[i];
         out = ExtensionProperties{};
-        for (int c = 0; extensions[i][c] != '\0'; ++c) {
-            out.extensionName[c] = extensions[i][c];
-        }
+        snprintf(out.extensionName, sizeof out.extensionName, "%s", extensions[i]);
         out.specVersion = 1;
     }
     *count = given;
@@ -59,7 +53,7 @@ int32_t EnumerateInstanceExtensionProperties(const char* layer, uint32_t* count,
 // Called by SDL as it loads the library, for the functions it needs before any instance.
 extern "C" __attribute__((visibility("default"))) void* vkGetInstanceProcAddr(void*,
                                                                               const char* name) {
-    if (name != nullptr && SameName(name, "vkEnumerateInstanceExtensionProperties")) {
+    if (name != nullptr && strcmp(name, "vkEnumerateInstanceExtensionProperties") == 0) {
         return reinterpret_cast<void*>(&EnumerateInstanceExtensionProperties);
     }
     return nullptr;
