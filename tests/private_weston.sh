@@ -9,9 +9,14 @@
 # animations: a window of the field's size opens in its corner, on the whole output.
 weston_window="Weston Compositor - screen0"
 
-# Starts Weston on the X display in DISPLAY and sets WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the
-# clients to be started.
+# start_wayland [--headless]: starts Weston on the X display in DISPLAY (or, --headless, with no
+# display and no seat at all) and sets WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the clients to be
+# started.
 start_wayland() {
+    local backend=(--backend=x11-backend.so --use-pixman)
+    if [[ "${1:-}" == --headless ]]; then
+        backend=(--backend=headless-backend.so)
+    fi
     local runtime="$WORK/xdg-runtime"
     mkdir -p "$runtime"
     chmod 700 "$runtime"
@@ -28,13 +33,13 @@ focus-animation=none
 [input-method]
 path=
 EOF
-    XDG_RUNTIME_DIR="$runtime" weston --config="$WORK/weston.ini" --backend=x11-backend.so \
-        --socket=wayland-vod --width=800 --height=600 --use-pixman >"$WORK/weston.log" 2>&1 &
+    XDG_RUNTIME_DIR="$runtime" weston --config="$WORK/weston.ini" "${backend[@]}" \
+        --socket=wayland-vod --width=800 --height=600 >"$WORK/weston.log" 2>&1 &
     WESTON_PID=$!
     local waited=0
     # The socket comes before the shell is ready: the output's window is what shows it is.
     until [[ -S "$runtime/wayland-vod" ]] &&
-        xwininfo -name "$weston_window" >/dev/null 2>&1; do
+        { [[ "${1:-}" == --headless ]] || xwininfo -name "$weston_window" >/dev/null 2>&1; }; do
         if ! kill -0 "$WESTON_PID" 2>/dev/null || ((waited >= 200)); then
             echo "Weston did not start:" >&2
             cat "$WORK/weston.log" >&2

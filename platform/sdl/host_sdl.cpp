@@ -5,6 +5,7 @@
 #include "platform/gdi/text_gbk.h"
 #include "platform/sdl/sound_sdl.h"
 #include "platform/sdl/timing_sdl.h"
+#include "platform/sdl/wayland_seat_sdl.h"
 #include "platform/host.h"
 
 #include <SDL.h>
@@ -337,8 +338,14 @@ bool DriverShowsAWindow(const char* driver) {
     return strcmp(driver, "wayland") != 0 || getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
+const char* const noSeat = "the Wayland compositor has no seat to give the window a keyboard";
+
 bool StartVideo(std::string* why) {
-    if (getenv("SDL_VIDEODRIVER") != nullptr) {
+    if (const char* asked = getenv("SDL_VIDEODRIVER")) {
+        if (strcmp(asked, "wayland") == 0 && !sdlhost::WaylandCompositorHasSeat()) {
+            *why = std::string("cannot open the window: ") + noSeat;
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             return true;
         }
@@ -349,6 +356,13 @@ bool StartVideo(std::string* why) {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
         if (driver == nullptr || !DriverShowsAWindow(driver)) {
+            continue;
+        }
+        if (strcmp(driver, "wayland") == 0 && !sdlhost::WaylandCompositorHasSeat()) {
+            // Without DISPLAY, X's failure to start is no news; this is.
+            if (firstError.empty() || getenv("DISPLAY") == nullptr) {
+                firstError = noSeat;
+            }
             continue;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);

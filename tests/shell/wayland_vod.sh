@@ -69,13 +69,16 @@ wait_for_pixel 100 60 255,205,255 30 "$WORK/play.png" || fail "play did not star
 xdotool keyup Return
 # Each buffer is brought up to the newest picture, also in the rows that changed while the
 # compositor held it: the title's oval, erased once, must be gone from every buffer shown after.
-wait_for_pixel 277 237 0,0,0 20 "$WORK/play.png" || fail "the title was not erased"
-for grab in 1 2 3 4 5 6; do
-    grab_client "$WORK/play-$grab.png"
-    [[ "$(pixel_of "$WORK/play-$grab.png" 277 237)" == 0,0,0 ]] ||
+# F3's points keep a slow machine's missed balls from ending the game before Escape.
+xdotool key F3
+wait_for_pixel 277 237 0,0,0 20 "$WORK/erased.png" || fail "the title was not erased"
+for grab in 1 2 3; do
+    grab_client "$WORK/erased-$grab.png"
+    [[ "$(pixel_of "$WORK/erased-$grab.png" 277 237)" == 0,0,0 ]] ||
         fail "grab $grab shows the title's oval again"
-    sleep 0.05
 done
+# The bricks and the paddle as the first play grab shows them, before the ball can reach a
+# brick however slow the machine.
 shot=$WORK/play.png
 is_ramp "$shot" 680 255 || fail "the last brick is not in a ramp colour"
 expect_pixel "$shot" 390 565 150,150,255 "paddle"

@@ -59,9 +59,10 @@ wait_for_pixel 100 60 255,205,255 30 "$WORK/play.png" || fail "play did not star
 xdotool keyup Return
 # The first play frames draw over the title; the paint the play loop dispatches then erases it
 # (the oval shows between two bricks until then).
-wait_for_pixel 277 237 0,0,0 20 "$WORK/play.png" || fail "the title was not erased"
+wait_for_pixel 277 237 0,0,0 20 "$WORK/erased.png" || fail "the title was not erased"
+# The bricks and the paddle as the first play grab shows them, before the ball can reach a
+# brick however slow the machine; the ramp re-flows when a brick is gone.
 shot=$WORK/play.png
-# A brick may be gone when the grab comes late, and the ramp then re-flows.
 is_ramp "$shot" 680 255 || fail "the last brick is not in a ramp colour"
 expect_pixel "$shot" 390 565 150,150,255 "paddle"
 
