@@ -69,11 +69,23 @@ wait_for_pixel 100 60 255,205,255 30 "$WORK/play.png" || fail "play did not star
 xdotool keyup Return
 # Each buffer is brought up to the newest picture, also in the rows that changed while the
 # compositor held it: the title's oval, erased once, must be gone from every buffer shown after.
-# F3's points keep a slow machine's missed balls from ending the game before Escape.
+# F3's points, before each grab, keep the balls a slow machine lets fall from ending the game
+# before Escape.
 xdotool key F3
 wait_for_pixel 277 237 0,0,0 20 "$WORK/erased.png" || fail "the title was not erased"
 for grab in 1 2 3; do
+    xdotool key F3
     grab_client "$WORK/erased-$grab.png"
+done
+
+xdotool key Escape
+status=0
+wait "$vod_pid" || status=$?
+vod_pid=
+((status == 27)) || fail "exit status $status, expected 27"
+echo "vod exited with status $status"
+
+for grab in 1 2 3; do
     [[ "$(pixel_of "$WORK/erased-$grab.png" 277 237)" == 0,0,0 ]] ||
         fail "grab $grab shows the title's oval again"
 done
@@ -82,13 +94,6 @@ done
 shot=$WORK/play.png
 is_ramp "$shot" 680 255 || fail "the last brick is not in a ramp colour"
 expect_pixel "$shot" 390 565 150,150,255 "paddle"
-
-xdotool key Escape
-status=0
-wait "$vod_pid" || status=$?
-vod_pid=
-((status == 27)) || fail "exit status $status, expected 27"
-echo "vod exited with status $status"
 
 if ((FAILURES > 0)); then
     exit 1

@@ -57,14 +57,11 @@ expect_at_least "$shot" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule line
 xdotool keydown Return
 wait_for_pixel 100 60 255,205,255 30 "$WORK/play.png" || fail "play did not start on Enter"
 xdotool keyup Return
+# F3's points keep the balls a slow machine lets fall from ending the game before Escape.
+xdotool key F3
 # The first play frames draw over the title; the paint the play loop dispatches then erases it
 # (the oval shows between two bricks until then).
 wait_for_pixel 277 237 0,0,0 20 "$WORK/erased.png" || fail "the title was not erased"
-# The bricks and the paddle as the first play grab shows them, before the ball can reach a
-# brick however slow the machine; the ramp re-flows when a brick is gone.
-shot=$WORK/play.png
-is_ramp "$shot" 680 255 || fail "the last brick is not in a ramp colour"
-expect_pixel "$shot" 390 565 150,150,255 "paddle"
 
 xdotool key Escape
 status=0
@@ -72,6 +69,12 @@ wait "$vod_pid" || status=$?
 vod_pid=
 ((status == 27)) || fail "exit status $status, expected 27"
 echo "vod exited with status $status"
+
+# The bricks and the paddle as the first play grab shows them, before the ball can reach a
+# brick however slow the machine; the ramp re-flows when a brick is gone.
+shot=$WORK/play.png
+is_ramp "$shot" 680 255 || fail "the last brick is not in a ramp colour"
+expect_pixel "$shot" 390 565 150,150,255 "paddle"
 
 if ((FAILURES > 0)); then
     exit 1
