@@ -173,6 +173,18 @@ void DrawWhole(const uint32_t* framebuffer, ShmBuffer* buffer, const SDL_Rect& f
                field.h);
 }
 
+// The bands' rows go stale in every buffer there is but drawnNow, which is brought up to them now.
+void MarkStale(const std::vector<FieldBand>& bands, const ShmBuffer* drawnNow) {
+    for (ShmBuffer& slot : buffers) {
+        if (&slot == drawnNow || slot.buffer == nullptr) {
+            continue;
+        }
+        for (const FieldBand& band : bands) {
+            std::fill(slot.stale.begin() + band.first, slot.stale.begin() + band.end, 1);
+        }
+    }
+}
+
 } // namespace
 
 bool OpenWaylandShm(SDL_Window* window) {
@@ -257,22 +269,12 @@ void PresentWaylandShm(const uint32_t* framebuffer, const std::vector<FieldBand>
     if (buffer == nullptr) {
         // No buffer could be had: the rows taken go into every buffer's stale rows, so that none
         // is shown without them, and the surface will be damaged whole next time.
-        for (ShmBuffer& slot : buffers) {
-            for (const FieldBand& band : bands) {
-                std::fill(slot.stale.begin() + band.first, slot.stale.begin() + band.end, 1);
-            }
-        }
+        MarkStale(bands, nullptr);
         surfaceDrawn = false;
         state->unlock();
         return;
     }
-    for (ShmBuffer& slot : buffers) {
-        if (&slot != buffer && slot.buffer != nullptr) {
-            for (const FieldBand& band : bands) {
-                std::fill(slot.stale.begin() + band.first, slot.stale.begin() + band.end, 1);
-            }
-        }
-    }
+    MarkStale(bands, buffer);
     SDL_Rect field = FieldPlacement(buffer->width, buffer->height);
     uint32_t* corner = buffer->pixels + static_cast<size_t>(field.y) * buffer->width + field.x;
     whole = whole || !surfaceDrawn;
