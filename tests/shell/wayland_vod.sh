@@ -51,11 +51,7 @@ if ! wait_for_window "$weston_window" 30 ||
     cat "$WORK/vod.log" >&2
     exit 1
 fi
-shot=$WORK/title.png
-expect_at_least "$shot" 200 100 100 100 'r>0.9&&g<0.25&&b<0.25' 400 "red glyph"
-expect_at_least "$shot" 350 100 100 100 'g>0.9&&r<0.25&&b<0.25' 400 "green glyph"
-expect_at_least "$shot" 500 100 100 100 'b>0.9&&r<0.25&&g<0.25' 400 "blue glyph"
-expect_at_least "$shot" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule line"
+expect_title_screen "$WORK/title.png"
 
 # The picture goes through shared memory: neither the window nor the presentation loaded EGL or
 # an OpenGL driver.
@@ -91,9 +87,7 @@ for grab in 1 2 3; do
 done
 # The bricks and the paddle as the first play grab shows them, before the ball can reach a
 # brick however slow the machine.
-shot=$WORK/play.png
-is_ramp "$shot" 680 255 || fail "the last brick is not in a ramp colour"
-expect_pixel "$shot" 390 565 150,150,255 "paddle"
+expect_play_screen "$WORK/play.png"
 
 if ((FAILURES > 0)); then
     exit 1

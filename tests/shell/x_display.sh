@@ -149,3 +149,22 @@ expect_glyph() {
         FAILURES=$((FAILURES + 1))
     fi
 }
+
+# expect_title_screen FILE: the SDL host's title, pixel for pixel: the three coloured glyphs of
+# the heading and the first line of the rules.
+expect_title_screen() {
+    expect_at_least "$1" 200 100 100 100 'r>0.9&&g<0.25&&b<0.25' 400 "red glyph"
+    expect_at_least "$1" 350 100 100 100 'g>0.9&&r<0.25&&b<0.25' 400 "green glyph"
+    expect_at_least "$1" 500 100 100 100 'b>0.9&&r<0.25&&g<0.25' 400 "blue glyph"
+    expect_at_least "$1" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule line"
+}
+
+# expect_play_screen FILE: an early play frame: the last brick in a ramp colour (the ramp
+# re-flows when a brick is gone) and the paddle.
+expect_play_screen() {
+    if ! is_ramp "$1" 680 255; then
+        echo "FAIL: the last brick is not in a ramp colour" >&2
+        FAILURES=$((FAILURES + 1))
+    fi
+    expect_pixel "$1" 390 565 150,150,255 "paddle"
+}

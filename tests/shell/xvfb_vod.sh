@@ -48,11 +48,7 @@ fi
 # With no window manager, no frame: the window's corner is where vod asked, (300, 200).
 [[ "${WINDOW_W}x$WINDOW_H+$WINDOW_X+$WINDOW_Y" == 800x600+300+200 ]] ||
     fail "client area ${WINDOW_W}x$WINDOW_H at ($WINDOW_X, $WINDOW_Y)"
-shot=$WORK/title.png
-expect_at_least "$shot" 200 100 100 100 'r>0.9&&g<0.25&&b<0.25' 400 "red glyph"
-expect_at_least "$shot" 350 100 100 100 'g>0.9&&r<0.25&&b<0.25' 400 "green glyph"
-expect_at_least "$shot" 500 100 100 100 'b>0.9&&r<0.25&&g<0.25' 400 "blue glyph"
-expect_at_least "$shot" 150 300 500 16 'r>0.8&&g>0.8&&b>0.8' 50 "first rule line"
+expect_title_screen "$WORK/title.png"
 
 xdotool keydown Return
 wait_for_pixel 100 60 255,205,255 30 "$WORK/play.png" || fail "play did not start on Enter"
@@ -72,9 +68,7 @@ echo "vod exited with status $status"
 
 # The bricks and the paddle as the first play grab shows them, before the ball can reach a
 # brick however slow the machine; the ramp re-flows when a brick is gone.
-shot=$WORK/play.png
-is_ramp "$shot" 680 255 || fail "the last brick is not in a ramp colour"
-expect_pixel "$shot" 390 565 150,150,255 "paddle"
+expect_play_screen "$WORK/play.png"
 
 if ((FAILURES > 0)); then
     exit 1
