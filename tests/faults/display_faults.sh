@@ -64,28 +64,9 @@ play_then_win() {
     xdotool key F1
 }
 
-# wait_for_win_screen: "YOU WIN!" in red, while vod still shows it.
+# wait_for_win_screen: "YOU WIN!" in red.
 wait_for_win_screen() {
     wait_for_colour 255,0,0 500 30 || fail "the win screen did not show"
-}
-
-# finish_after_win_screen: the win screen shows for 4 s, and on a loaded machine one grab and
-# its count can take longer: vod's window is grabbed without pause until vod has ended (at most
-# 30 s), the grabs are judged afterwards, and STATUS is set as finish_vod does.
-finish_after_win_screen() {
-    local deadline=$((SECONDS + 30)) grabs=0 grab
-    while kill -0 "$VOD_PID" 2>/dev/null && ((SECONDS < deadline)); do
-        if import -window "$WINDOW" "$WORK/end-$grabs.png" 2>/dev/null; then
-            grabs=$((grabs + 1))
-        fi
-    done
-    finish_vod 1
-    for ((grab = 0; grab < grabs; ++grab)); do
-        if (($(count_colour "$WORK/end-$grab.png" 255,0,0) >= 500)); then
-            return 0
-        fi
-    done
-    fail "the win screen did not show in any of $grabs grabs"
 }
 
 case "$case_name" in
@@ -107,7 +88,8 @@ no-audio)
     start_display
     start_vod SDL_AUDIODRIVER=no-such-audio-driver
     play_then_win
-    finish_after_win_screen
+    wait_for_win_screen
+    finish_vod 30
     expect_status "$VK_F1"
     ;;
 no-font)
@@ -157,7 +139,8 @@ resize-burst)
     # back at 800 x 600, where the field is shown pixel for pixel.
     wait_for_colour 255,205,255 2000 30 || fail "the top-left brick did not come back after the burst"
     xdotool key F1
-    finish_after_win_screen
+    wait_for_win_screen
+    finish_vod 30
     expect_status "$VK_F1"
     ;;
 *)

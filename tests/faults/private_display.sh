@@ -21,16 +21,11 @@ wait_for_window() {
     return 1
 }
 
-# count_colour FILE RGB: how many pixels of the picture have exactly that colour, e.g. 255,205,255.
-count_colour() {
-    convert "$1" -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" \
-        -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-
-# colour_pixels RGB: how many pixels of vod's window have exactly that colour.
+# colour_pixels RGB: how many pixels of vod's window have exactly that colour, e.g. 255,205,255.
 colour_pixels() {
     import -window "$WINDOW" "$WORK/window.png"
-    count_colour "$WORK/window.png" "$1"
+    convert "$WORK/window.png" -fill black +opaque "rgb($1)" -fill white -opaque "rgb($1)" \
+        -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
 # wait_for_colour RGB MINIMUM SECONDS: waits until at least MINIMUM pixels of the window have
