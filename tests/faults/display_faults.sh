@@ -3,12 +3,13 @@
 # window closed during an end screen's pause, a burst of resizes during play. Each case but the
 # first runs on a private Xvfb, with keys from xdotool.
 #
-#   display_faults.sh CASE VOD
+#   display_faults.sh CASE VOD X_CLIENT
 #   CASE: no-display | no-audio | no-font | end-screen-close | resize-burst
 set -euo pipefail
 
 case_name=$1
 vod=$2
+X_CLIENT=${3:-}
 WORK=$(mktemp -d)
 source "$(dirname "$0")/private_display.sh"
 VOD_PID=

@@ -22,25 +22,26 @@ wait_for_window() {
 }
 
 # colour_pixels RGB: how many pixels of vod's window have exactly that colour, e.g. 255,205,255.
+# X_CLIENT is the test X client (tests/sdl/x_client.cpp), set by the sourcing script.
 colour_pixels() {
-    import -window "$WINDOW" "$WORK/window.png"
-    convert "$WORK/window.png" -fill black +opaque "rgb($1)" -fill white -opaque "rgb($1)" \
-        -format '%[fx:int(mean*w*h+0.5)]' info:
+    "$X_CLIENT" colour "$WINDOW" "$1"
 }
 
 # wait_for_colour RGB MINIMUM SECONDS: waits until at least MINIMUM pixels of the window have
 # that colour. On a loaded machine frames and keys come late, so tests wait for what the screen
-# shows instead of sleeping for a guessed time.
+# shows instead of sleeping for a guessed time. One client reads the window every 50 ms: a
+# screenshot program started for each look took longer than the 4 s of the win screen there.
 wait_for_colour() {
-    local deadline=$((SECONDS + $3)) seen
-    while ((SECONDS < deadline)); do
-        seen=$(colour_pixels "$1")
-        if ((seen >= $2)); then
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "only $seen pixels of rgb($1) after $3 s" >&2
+    local seen status=0
+    seen=$("$X_CLIENT" colour "$WINDOW" "$1" "$2" "$3") || status=$?
+    if ((status == 0)); then
+        return 0
+    fi
+    if ((status == 3)); then
+        echo "vod's window went away before $2 pixels of rgb($1) showed" >&2
+    else
+        echo "only $seen pixels of rgb($1) after $3 s" >&2
+    fi
     return 1
 }
 

@@ -5,13 +5,19 @@
 //   x_client cursor         prints "WIDTH HEIGHT HOTX HOTY OPAQUE" of the cursor now shown
 //   x_client icon WINDOW    prints "WIDTH HEIGHT" of the window's first _NET_WM_ICON image
 //   x_client cover X Y W H  shows a window there for a moment, then takes it away again
+//   x_client colour WINDOW R,G,B [MINIMUM SECONDS]
+//                           prints how many of the window's pixels have that colour; with
+//                           MINIMUM, reads the window every 50 ms until at least that many do
+//                           (exit 0) or SECONDS pass (exit 1), and exits 3 once the window is gone
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -83,11 +89,113 @@ int CoverForAMoment(Display* display, int x, int y, int width, int height) {
     return 0;
 }
 
+// Set by the error handler: a window that went away answers a read with an error, which must
+// not end the program the way Xlib's own handler does.
+bool requestFailed = false;
+
+int NoteFailedRequest(Display*, XErrorEvent*) {
+    requestFailed = true;
+    return 0;
+}
+
+// A colour channel of a TrueColor pixel, scaled to 0..255.
+unsigned long Channel(unsigned long pixel, unsigned long mask) {
+    return mask == 0 ? 0 : (pixel & mask) * 255 / mask;
+}
+
+// How many pixels of the window have the colour 0xRRGGBB; -1 once the window is gone.
+long CountColour(Display* display, Window window, unsigned long rgb) {
+    requestFailed = false;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || requestFailed) {
+        return -1;
+    }
+    if (attributes.map_state != IsViewable) {
+        return 0;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (image == nullptr || requestFailed) {
+        // Unmapped or destroyed between the two requests: ask again.
+        if (image != nullptr) {
+            XDestroyImage(image);
+        }
+        return XGetWindowAttributes(display, window, &attributes) == 0 ? -1 : 0;
+    }
+    long count = 0;
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            if ((Channel(pixel, image->red_mask) << 16 | Channel(pixel, image->green_mask) << 8 |
+                 Channel(pixel, image->blue_mask)) == rgb) {
+                ++count;
+            }
+        }
+    }
+    XDestroyImage(image);
+    return count;
+}
+
+// One client that reads the window itself keeps polling every 50 ms on a loaded machine, where
+// a screenshot program started for each poll can take longer than a screen stays up.
+int WaitForColour(Display* display, Window window, unsigned long rgb, long minimum,
+                  double seconds) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    long seen = 0;
+    for (;;) {
+        seen = CountColour(display, window, rgb);
+        if (seen < 0) {
+            fprintf(stderr, "x_client: the window is gone\n");
+            return 3;
+        }
+        if (seen >= minimum) {
+            printf("%ld\n", seen);
+            return 0;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (static_cast<double>(now.tv_sec - start.tv_sec) +
+                static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9 >=
+            seconds) {
+            printf("%ld\n", seen);
+            return 1;
+        }
+        usleep(50000);
+    }
+}
+
+int Colour(Display* display, int argc, char** argv) {
+    Window window = strtoul(argv[2], nullptr, 0);
+    unsigned red = 0;
+    unsigned green = 0;
+    unsigned blue = 0;
+    if (sscanf(argv[3], "%u,%u,%u", &red, &green, &blue) != 3 || red > 255 || green > 255 ||
+        blue > 255) {
+        return 2;
+    }
+    unsigned long rgb = red << 16 | green << 8 | blue;
+    XSetErrorHandler(NoteFailedRequest);
+    if (argc == 6) {
+        return WaitForColour(display, window, rgb, atol(argv[4]), atof(argv[5]));
+    }
+    long seen = CountColour(display, window, rgb);
+    if (seen < 0) {
+        fprintf(stderr, "x_client: the window is gone\n");
+        return 3;
+    }
+    printf("%ld\n", seen);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: x_client close WINDOW | cursor | icon WINDOW | cover X Y W H\n");
+        fprintf(stderr,
+                "usage: x_client close WINDOW | cursor | icon WINDOW | cover X Y W H | colour "
+                "WINDOW R,G,B [MINIMUM SECONDS]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -105,6 +213,8 @@ int main(int argc, char** argv) {
             CoverForAMoment(display, atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
     } else if (strcmp(argv[1], "icon") == 0 && argc == 3) {
         status = PrintIcon(display, strtoul(argv[2], nullptr, 0));
+    } else if (strcmp(argv[1], "colour") == 0 && (argc == 4 || argc == 6)) {
+        status = Colour(display, argc, argv);
     }
     XCloseDisplay(display);
     return status;
