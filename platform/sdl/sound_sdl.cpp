@@ -13,6 +13,8 @@ namespace {
 enum class DeviceState { closed, open, unavailable };
 
 DeviceState deviceState = DeviceState::closed;
+// About 23 ms: short enough that a jingle cuts the music without a noticeable lag.
+constexpr Uint16 bufferSamples = 512;
 SDL_AudioDeviceID device = 0;
 // Shared with the audio thread: touched only under the device lock, which SDL also holds
 // around each callback.
@@ -42,8 +44,7 @@ bool DeviceReady() {
     wanted.freq = standin::soundRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    // About 23 ms: short enough that a jingle cuts the music without a noticeable lag.
-    wanted.samples = 512;
+    wanted.samples = bufferSamples;
     wanted.callback = FillAudio;
     // No changes allowed: SDL converts our one format to whatever the device takes.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
@@ -55,6 +56,32 @@ bool DeviceReady() {
     }
     deviceState = DeviceState::open;
     return true;
+}
+
+// A sound cut off mid-wave clicks, and music is playing whenever Escape quits: the voice fades
+// out first, and the device plays the fade before it goes. Waits only while something sounds,
+// for at most a few buffers (tens of milliseconds).
+void FadeOutBeforeClosing() {
+    SDL_LockAudioDevice(device);
+    bool sounding = voice.playing;
+    standin::StopVoice(&voice);
+    SDL_UnlockAudioDevice(device);
+    if (!sounding) {
+        return;
+    }
+    constexpr Uint32 bufferMs =
+        (bufferSamples * 1000 + standin::soundRate - 1) / standin::soundRate;
+    for (Uint32 waited = 0; waited < 4 * bufferMs; ++waited) {
+        SDL_LockAudioDevice(device);
+        bool faded = !voice.playing && voice.fadeLeft == 0;
+        SDL_UnlockAudioDevice(device);
+        if (faded) {
+            break;
+        }
+        SDL_Delay(1);
+    }
+    // The buffer that holds the fade, and the one queued behind it, reach the speaker first.
+    SDL_Delay(2 * bufferMs);
 }
 
 } // namespace
@@ -95,6 +122,7 @@ namespace standin {
 
 void CloseSoundOutput() {
     if (deviceState == DeviceState::open) {
+        FadeOutBeforeClosing();
         SDL_CloseAudioDevice(device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device = 0;

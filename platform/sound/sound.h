@@ -19,9 +19,10 @@ void SetSoundLog(FILE* log);
 // does not fit in one WAVE file (about 27 hours).
 bool WriteHeardSound(const std::string& path, DWORD endMs);
 
-// Called by the SDL2 host at exit and by tests: closes the audio device if one is open, so that
-// what it played is complete (the SDL "disk" driver writes its file on close). A later PlaySoundA
-// opens it again. Nothing to do on the headless host.
+// Called by vod's main once WinMain has returned, and by tests: fades out what still plays and
+// closes the audio device if one is open, so that what it played is complete and ends without a
+// click (the SDL "disk" driver writes its file on close). A later PlaySoundA opens it again.
+// Nothing to do on the headless host.
 void CloseSoundOutput();
 
 // Tests: a WAVE resource that PlaySoundA finds before the embedded ones. name is a string,

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # vod on the SDL2 host, run as a player would on a private Xvfb: it shows the title, plays after
-# Enter and ends on Escape with status 27.
+# Enter and ends on Escape with status 27, its music faded out rather than cut off.
 #
 #   xvfb_vod.sh VOD
 set -euo pipefail
@@ -35,7 +35,8 @@ fail() {
     FAILURES=$((FAILURES + 1))
 }
 
-export SDL_AUDIODRIVER=dummy
+# SDL's disk driver writes what the device plays to a file, in real time.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/heard.raw"
 
 start_display
 "$vod" >"$WORK/vod.log" 2>&1 &
@@ -65,6 +66,15 @@ wait "$vod_pid" || status=$?
 vod_pid=
 ((status == 27)) || fail "exit status $status, expected 27"
 echo "vod exited with status $status"
+
+# The play music was playing at Escape: it fades out instead of stopping mid-wave, so what the
+# device played ends in silence.
+od -An -v -t d2 -w2 "$WORK/heard.raw" >"$WORK/heard.txt"
+if ! awk '$1 != 0 { found = 1 } END { exit !found }' "$WORK/heard.txt"; then
+    fail "no sound reached the audio device"
+elif ! tail -n 256 "$WORK/heard.txt" | awk '$1 != 0 { loud = 1 } END { exit loud }'; then
+    fail "the sound stops mid-wave at the exit: $(tail -n 4 "$WORK/heard.txt" | paste -sd' ')"
+fi
 
 # The bricks and the paddle as the first play grab shows them, before the ball can reach a
 # brick however slow the machine; the ramp re-flows when a brick is gone.

@@ -67,3 +67,47 @@ TEST(SdlSoundOnDiskDevice, PlaysTheLoopedSoundFromItsFirstSampleWithoutASeam) {
     }
     standin::ResetSound();
 }
+
+TEST(SdlSoundOnDiskDevice, ClosingFadesOutWhatPlaysAndEndsInSilence) {
+    TempDir dir;
+    std::string raw = dir.File("closed.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+
+    // A steady level: a sound cut off mid-wave jumps from it straight to silence.
+    constexpr int16_t level = 20000;
+    standin::AddTestWave("LEVEL", MakeWave(std::vector<int16_t>(1001, level)));
+    ASSERT_EQ(PlaySoundA("level", nullptr, SND_RESOURCE | SND_ASYNC | SND_LOOP), TRUE);
+    std::error_code error;
+    for (int waited = 0; waited < 10000; waited += 20) {
+        if (std::filesystem::exists(raw, error) && std::filesystem::file_size(raw, error) >= 8192) {
+            break;
+        }
+        SDL_Delay(20);
+    }
+    standin::CloseSoundOutput();
+
+    std::vector<int16_t> played = ReadRawSamples(raw);
+    size_t lastFull = played.size();
+    for (size_t i = played.size(); i-- > 0;) {
+        if (played[i] == level) {
+            lastFull = i;
+            break;
+        }
+    }
+    ASSERT_LT(lastFull, played.size()) << "the level never reached the device";
+    // From the last full-level sample the level only falls, reaches silence within the fade and
+    // stays there: the device played the fade before it closed.
+    constexpr size_t fadeSamples = 5 * 22050 / 1000;
+    size_t silentFrom = lastFull + 1;
+    while (silentFrom < played.size() && played[silentFrom] != 0) {
+        ASSERT_LE(played[silentFrom], played[silentFrom - 1]) << "sample " << silentFrom;
+        ++silentFrom;
+    }
+    ASSERT_LT(silentFrom, played.size()) << "the sound was cut off at level " << played.back();
+    EXPECT_LE(silentFrom - lastFull, fadeSamples + 1);
+    for (size_t i = silentFrom; i < played.size(); ++i) {
+        ASSERT_EQ(played[i], 0) << "sample " << i;
+    }
+    standin::ResetSound();
+}
