@@ -21,16 +21,12 @@ wait_for_window() {
     return 1
 }
 
-# colour_pixels RGB: how many pixels of vod's window have exactly that colour, e.g. 255,205,255.
-# X_CLIENT is the test X client (tests/sdl/x_client.cpp), set by the sourcing script.
-colour_pixels() {
-    "$X_CLIENT" colour "$WINDOW" "$1"
-}
-
-# wait_for_colour RGB MINIMUM SECONDS: waits until at least MINIMUM pixels of the window have
-# that colour. On a loaded machine frames and keys come late, so tests wait for what the screen
-# shows instead of sleeping for a guessed time. One client reads the window every 50 ms: a
-# screenshot program started for each look took longer than the 4 s of the win screen there.
+# wait_for_colour RGB MINIMUM SECONDS: waits until at least MINIMUM pixels of vod's window have
+# exactly that colour (RGB as 255,205,255). X_CLIENT is the test X client
+# (tests/sdl/x_client.cpp), set by the sourcing script. On a loaded machine frames and keys come
+# late, so tests wait for what the screen shows instead of sleeping for a guessed time. One
+# client reads the window every 50 ms: a screenshot program started for each look took longer
+# than the 4 s of the win screen there.
 wait_for_colour() {
     local seen status=0
     seen=$("$X_CLIENT" colour "$WINDOW" "$1" "$2" "$3") || status=$?
