@@ -75,15 +75,16 @@ expect_pixel() {
 
 # expect_over_grabs OUT GRABS CHECK...: Wine hands a window's picture to X now and then while
 # a frame is drawn, so one grab may show a cell filled and its glyph not yet drawn, or the
-# paddle between its erase and its redraw. Grabs the client area into OUT up to GRABS times and
+# paddle between its erase and its redraw. Grabs the client area into OUT at least GRABS times,
+# and for at least 15 s (a loaded machine can stop vod.exe for seconds between the two), and
 # runs each CHECK (a function taking the picture's file, failing through FAILURES) on each grab
 # until it has passed once; a check that never passes counts as one failure, with its message.
 expect_over_grabs() {
     local out=$1 grabs=$2
     shift 2
     local -a pending=("$@")
-    local grab check before
-    for ((grab = 1; grab <= grabs && ${#pending[@]} > 0; ++grab)); do
+    local grab check before deadline=$((SECONDS + 15))
+    for ((grab = 1; (grab <= grabs || SECONDS < deadline) && ${#pending[@]} > 0; ++grab)); do
         grab_client "$out"
         local -a still=()
         for check in "${pending[@]}"; do
@@ -99,7 +100,7 @@ expect_over_grabs() {
     done
     for check in "${pending[@]}"; do
         cat "$WORK/$check.err" >&2
-        echo "FAIL: $check: not seen in $grabs grabs" >&2
+        echo "FAIL: $check: not seen in $((grab - 1)) grabs" >&2
         FAILURES=$((FAILURES + 1))
     done
 }
