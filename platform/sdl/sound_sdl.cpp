@@ -20,9 +20,16 @@ SDL_AudioDeviceID device = 0;
 // around each callback.
 standin::Voice voice;
 
+// Buffers the callback has filled with the voice silent, for the close to see the fade go out;
+// under the device lock too.
+unsigned silentBuffers = 0;
+
 void SDLCALL FillAudio(void*, Uint8* stream, int length) {
     standin::RenderVoice(&voice, reinterpret_cast<int16_t*>(stream),
                          static_cast<size_t>(length) / sizeof(int16_t));
+    if (!voice.playing && voice.fadeLeft == 0) {
+        ++silentBuffers;
+    }
 }
 
 // Opens the device once. When there is none (no sound server, no card, a driver named in
@@ -59,29 +66,32 @@ bool DeviceReady() {
 }
 
 // A sound cut off mid-wave clicks, and music is playing whenever Escape quits: the voice fades
-// out first, and the device plays the fade before it goes. Waits only while something sounds,
-// for at most a few buffers (tens of milliseconds).
+// out first, and the device plays the fade before it goes. Waits only while something sounds:
+// until the callback has filled two buffers after it (the first may hold the fade's end), which
+// the device then has been given, and one buffer's time more for it to play them.
 void FadeOutBeforeClosing() {
     SDL_LockAudioDevice(device);
     bool sounding = voice.playing;
     standin::StopVoice(&voice);
+    unsigned silentBefore = silentBuffers;
     SDL_UnlockAudioDevice(device);
     if (!sounding) {
         return;
     }
     constexpr Uint32 bufferMs =
         (bufferSamples * 1000 + standin::soundRate - 1) / standin::soundRate;
-    for (Uint32 waited = 0; waited < 4 * bufferMs; ++waited) {
+    // A device that stops taking buffers does not hold the exit for longer than this.
+    constexpr Uint32 longestWaitMs = 250;
+    for (Uint32 waited = 0; waited < longestWaitMs; ++waited) {
         SDL_LockAudioDevice(device);
-        bool faded = !voice.playing && voice.fadeLeft == 0;
+        bool faded = silentBuffers - silentBefore >= 2;
         SDL_UnlockAudioDevice(device);
         if (faded) {
             break;
         }
         SDL_Delay(1);
     }
-    // The buffer that holds the fade, and the one queued behind it, reach the speaker first.
-    SDL_Delay(2 * bufferMs);
+    SDL_Delay(bufferMs);
 }
 
 } // namespace

@@ -109,5 +109,7 @@ TEST(SdlSoundOnDiskDevice, ClosingFadesOutWhatPlaysAndEndsInSilence) {
     for (size_t i = silentFrom; i < played.size(); ++i) {
         ASSERT_EQ(played[i], 0) << "sample " << i;
     }
+    // A whole buffer of silence went to the device after the fade before it was closed.
+    EXPECT_GE(played.size() - silentFrom, 512u);
     standin::ResetSound();
 }
