@@ -1,6 +1,7 @@
 // The SDL2 host's sound through a real SDL audio device: the "disk" driver writes what it plays
 // to a file, which must hold the sound's samples from the first one, looped without a seam.
 #include "platform/sound/sound.h"
+#include "platform/sound/sound_mixer.h"
 #include "wave_fixture.h"
 
 #include <SDL.h>
@@ -98,18 +99,18 @@ TEST(SdlSoundOnDiskDevice, ClosingFadesOutWhatPlaysAndEndsInSilence) {
     ASSERT_LT(lastFull, played.size()) << "the level never reached the device";
     // From the last full-level sample the level only falls, reaches silence within the fade and
     // stays there: the device played the fade before it closed.
-    constexpr size_t fadeSamples = 5 * 22050 / 1000;
     size_t silentFrom = lastFull + 1;
     while (silentFrom < played.size() && played[silentFrom] != 0) {
         ASSERT_LE(played[silentFrom], played[silentFrom - 1]) << "sample " << silentFrom;
         ++silentFrom;
     }
     ASSERT_LT(silentFrom, played.size()) << "the sound was cut off at level " << played.back();
-    EXPECT_LE(silentFrom - lastFull, fadeSamples + 1);
+    EXPECT_LE(silentFrom - lastFull, standin::fadeSamples + 1);
     for (size_t i = silentFrom; i < played.size(); ++i) {
         ASSERT_EQ(played[i], 0) << "sample " << i;
     }
-    // A whole buffer of silence went to the device after the fade before it was closed.
+    // A whole buffer (the host asks for 512 samples) of silence went to the device after the fade
+    // before it was closed.
     EXPECT_GE(played.size() - silentFrom, 512u);
     standin::ResetSound();
 }
