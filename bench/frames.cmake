@@ -8,3 +8,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(FRAMES_X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(frames_first_frame frames_first_frame.cpp)
 target_link_libraries(frames_first_frame PRIVATE vod_flags PkgConfig::FRAMES_X11)
+
+# The machine's floor for frame pacing, printed beside vod's figures (bench/run).
+add_executable(pacing_floor pacing_floor.cpp)
+target_link_libraries(pacing_floor PRIVATE vod_flags)
