@@ -70,6 +70,7 @@ void DrawSomething(int frame) {
     for (auto [top, rows] : {std::pair{0, 20}, std::pair{ballTop, 22}, std::pair{555, 12}}) {
         std::fill_n(pixels + top * standin::framebufferWidth, rows * standin::framebufferWidth,
                     colour);
+        standin::MarkRowsDrawn(top, top + rows);
     }
 }
 

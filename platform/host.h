@@ -80,6 +80,14 @@ constexpr int framebufferHeight = 600;
 
 // 0x00RRGGBB pixels, rows top-down, pitch framebufferWidth: what a host presents.
 uint32_t* Framebuffer();
+// Called by a host that shows only what changed, as it takes the picture: sets rows[y] to 1
+// for each of the framebufferHeight rows drawn on since the last call, 0 for the others, and
+// forgets them. Every row that changed is among them, and perhaps a few that did not; all are
+// marked at the start and after an erase.
+void TakeRowsDrawn(uint8_t* rows);
+// Called by code that writes into Framebuffer() itself rather than through the GDI calls (tests
+// and benchmarks): rows [top, bottom) may have changed.
+void MarkRowsDrawn(int top, int bottom);
 
 // Called by a host when a key goes down: sets the key state and queues WM_KEYDOWN. A host calls
 // it again with repeat = true for the platform's auto-repeat.

@@ -9,6 +9,7 @@
 #include "platform/gdi/text_gbk.h"
 #include "platform/gdi/text_runs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -231,6 +232,21 @@ constexpr gdi::Canvas Canvas() {
     return gdi::Canvas{framebuffer, standin::framebufferWidth, standin::framebufferHeight};
 }
 
+// The rows drawn on since a host last took them (TakeRowsDrawn). Every drawing call marks the
+// rows of its box, a few more than it may change: a host that shows only what changed then
+// compares those rows with what it showed, not all 600 of them in every frame.
+uint8_t drawnRows[standin::framebufferHeight] = {};
+bool allRowsDrawn = true; // the framebuffer as the program starts, not shown yet
+
+// Marks rows [top, bottom), clipped to the field; the bounds may be any values.
+void MarkRows(long long top, long long bottom) {
+    top = std::max<long long>(top, 0);
+    bottom = std::min<long long>(bottom, standin::framebufferHeight);
+    if (top < bottom) {
+        std::memset(drawnRows + top, 1, static_cast<size_t>(bottom - top));
+    }
+}
+
 uintptr_t Value(HGDIOBJ handle) {
     return reinterpret_cast<uintptr_t>(handle);
 }
@@ -311,6 +327,20 @@ uint32_t* Framebuffer() {
     return framebuffer;
 }
 
+void TakeRowsDrawn(uint8_t* rows) {
+    if (allRowsDrawn) {
+        std::memset(rows, 1, framebufferHeight);
+    } else {
+        std::memcpy(rows, drawnRows, framebufferHeight);
+    }
+    std::memset(drawnRows, 0, sizeof drawnRows);
+    allRowsDrawn = false;
+}
+
+void MarkRowsDrawn(int top, int bottom) {
+    MarkRows(top, bottom);
+}
+
 HDC WindowDC() {
     return &windowDC;
 }
@@ -321,6 +351,7 @@ void EraseWithBrush(HBRUSH brush) {
         return;
     }
     gdi::FillBox(Canvas(), 0, 0, framebufferWidth, framebufferHeight, gdi::PixelOf(object->colour));
+    allRowsDrawn = true;
 }
 
 int LiveObjectCount() {
@@ -339,6 +370,7 @@ void ResetGdi() {
     }
     surface = Surface{};
     std::memset(framebuffer, 0, sizeof framebuffer);
+    allRowsDrawn = true;
 }
 
 void DisableFontsForTest(bool disabled) {
@@ -496,7 +528,8 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int byteCount) {
     if (codes.empty()) {
         return TRUE;
     }
-    gdi::DrawText(Canvas(), x, y, SizedFontOf(*font), codes, colours);
+    gdi::RowSpan rows = gdi::DrawText(Canvas(), x, y, SizedFontOf(*font), codes, colours);
+    MarkRows(rows.top, rows.bottom);
     return TRUE;
 }
 
@@ -506,6 +539,7 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
         return FALSE;
     }
     gdi::DrawRectangle(Canvas(), left, top, right, bottom, CurrentPen(), CurrentFill());
+    MarkRows(std::min(top, bottom), std::max(top, bottom));
     return TRUE;
 }
 
@@ -515,6 +549,7 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
         return FALSE;
     }
     gdi::DrawEllipse(Canvas(), left, top, right, bottom, CurrentPen(), CurrentFill());
+    MarkRows(std::min(top, bottom), std::max(top, bottom));
     return TRUE;
 }
 
@@ -539,6 +574,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     }
     // Each line starts its dot pattern afresh, as on the platform.
     gdi::DrawLine(Canvas(), surface.x, surface.y, x, y, CurrentPen(), 0);
+    MarkRows(std::min(surface.y, y), static_cast<long long>(std::max(surface.y, y)) + 1);
     surface.x = x;
     surface.y = y;
     return TRUE;

@@ -2,21 +2,24 @@
 // filled, then its glyphs blended in order over whatever lies under them.
 #include "platform/gdi/text_runs.h"
 
+#include <algorithm>
+
 namespace gdi {
 
-void DrawText(const Canvas& canvas, long long x, long long y, SizedFont* font,
-              const std::vector<uint32_t>& codes, const TextColours& colours) {
+RowSpan DrawText(const Canvas& canvas, long long x, long long y, SizedFont* font,
+                 const std::vector<uint32_t>& codes, const TextColours& colours) {
     std::vector<const Glyph*> glyphs;
     long long width = 0;
     for (uint32_t code : codes) {
         glyphs.push_back(&GlyphOf(font, code));
         width += glyphs.back()->advance;
     }
+    RowSpan rows{y, y + CellHeight(font)};
     if (colours.opaque) {
-        FillBox(canvas, x, y, x + width, y + CellHeight(font), colours.background);
+        FillBox(canvas, x, y, x + width, rows.bottom, colours.background);
     }
     if (!HasGlyphs(font)) {
-        return;
+        return rows;
     }
     // The table of the last colours drawn: the score line's four texts, one after another, share
     // theirs. It starts out right for black on black.
@@ -31,9 +34,12 @@ void DrawText(const Canvas& canvas, long long x, long long y, SizedFont* font,
             penX + glyph->left + glyph->width > 0) {
             BlendCoverage(canvas, penX + glyph->left, baseline - glyph->top, glyph->coverage.data(),
                           glyph->width, glyph->height, glyph->width, blend);
+            rows.top = std::min(rows.top, baseline - glyph->top);
+            rows.bottom = std::max(rows.bottom, baseline - glyph->top + glyph->height);
         }
         penX += glyph->advance;
     }
+    return rows;
 }
 
 } // namespace gdi

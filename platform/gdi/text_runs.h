@@ -9,6 +9,12 @@
 
 namespace gdi {
 
+// Rows [top, bottom) of the canvas, unclipped.
+struct RowSpan {
+    long long top;
+    long long bottom;
+};
+
 struct TextColours {
     uint32_t foreground; // 0x00RRGGBB
     uint32_t background; // 0x00RRGGBB, the cells' colour when opaque
@@ -17,8 +23,9 @@ struct TextColours {
 
 // Called by TextOutA: the characters codes (decoded from its bytes) in font with the pen
 // starting at x and the cells' top at y. Opaque cells are all filled before any glyph is
-// blended, so a glyph reaching into its neighbour's cell is not cut off by it.
-void DrawText(const Canvas& canvas, long long x, long long y, SizedFont* font,
-              const std::vector<uint32_t>& codes, const TextColours& colours);
+// blended, so a glyph reaching into its neighbour's cell is not cut off by it. Returns the rows
+// drawn on: the cells' and every glyph's, which may reach above or below the cells.
+RowSpan DrawText(const Canvas& canvas, long long x, long long y, SizedFont* font,
+                 const std::vector<uint32_t>& codes, const TextColours& colours);
 
 } // namespace gdi

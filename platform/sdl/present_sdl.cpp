@@ -2,7 +2,7 @@
 // never lengthens the game's frame: the game thread copies the rows of its finished picture that
 // changed and goes back to its frame; this thread scales those rows and puts them on the screen.
 // A play frame changes a few bands of rows (the ball, the paddle, the score), so a frame costs
-// one comparison of the field and small copies and puts, not three full copies.
+// a comparison of the rows the GDI drew on and small copies and puts, not three full copies.
 //
 // Without graphics hardware (a virtual X server, a machine without a GPU) a renderer is the slow
 // way: Mesa's software OpenGL loads some 50 MB and a few dozen threads and takes several
@@ -408,11 +408,15 @@ void PresentField(const uint32_t* framebuffer) {
     if (!running) {
         return;
     }
+    // Only the rows drawn on can differ from the copy: a play frame draws a few bands.
+    uint8_t drawn[standin::framebufferHeight];
+    standin::TakeRowsDrawn(drawn);
     bool changed = false;
     for (int y = 0; y < standin::framebufferHeight; ++y) {
         size_t at = static_cast<size_t>(y) * standin::framebufferWidth;
         constexpr size_t rowBytes = standin::framebufferWidth * sizeof(uint32_t);
-        if (!anyShown || memcmp(latest.data() + at, framebuffer + at, rowBytes) != 0) {
+        if (!anyShown ||
+            (drawn[y] != 0 && memcmp(latest.data() + at, framebuffer + at, rowBytes) != 0)) {
             memcpy(latest.data() + at, framebuffer + at, rowBytes);
             dirty[static_cast<size_t>(y)] = 1;
             changed = true;
