@@ -10,6 +10,7 @@
 #include "platform/gdi/text_runs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -235,15 +236,20 @@ constexpr gdi::Canvas Canvas() {
 // The rows drawn on since a host last took them (TakeRowsDrawn). Every drawing call marks the
 // rows of its box, a few more than it may change: a host that shows only what changed then
 // compares those rows with what it showed, not all 600 of them in every frame.
-uint8_t drawnRows[standin::framebufferHeight] = {};
-bool allRowsDrawn = true; // the framebuffer as the program starts, not shown yet
+// All of them at the start: the framebuffer as the program starts has not been shown yet.
+constexpr std::array<uint8_t, standin::framebufferHeight> AllRows() {
+    std::array<uint8_t, standin::framebufferHeight> rows{};
+    rows.fill(1);
+    return rows;
+}
+constinit std::array<uint8_t, standin::framebufferHeight> drawnRows = AllRows();
 
 // Marks rows [top, bottom), clipped to the field; the bounds may be any values.
 void MarkRows(long long top, long long bottom) {
     top = std::max<long long>(top, 0);
     bottom = std::min<long long>(bottom, standin::framebufferHeight);
     if (top < bottom) {
-        std::memset(drawnRows + top, 1, static_cast<size_t>(bottom - top));
+        std::fill(drawnRows.begin() + top, drawnRows.begin() + bottom, 1);
     }
 }
 
@@ -328,13 +334,8 @@ uint32_t* Framebuffer() {
 }
 
 void TakeRowsDrawn(uint8_t* rows) {
-    if (allRowsDrawn) {
-        std::memset(rows, 1, framebufferHeight);
-    } else {
-        std::memcpy(rows, drawnRows, framebufferHeight);
-    }
-    std::memset(drawnRows, 0, sizeof drawnRows);
-    allRowsDrawn = false;
+    std::copy(drawnRows.begin(), drawnRows.end(), rows);
+    drawnRows.fill(0);
 }
 
 void MarkRowsDrawn(int top, int bottom) {
@@ -351,7 +352,7 @@ void EraseWithBrush(HBRUSH brush) {
         return;
     }
     gdi::FillBox(Canvas(), 0, 0, framebufferWidth, framebufferHeight, gdi::PixelOf(object->colour));
-    allRowsDrawn = true;
+    MarkRows(0, framebufferHeight);
 }
 
 int LiveObjectCount() {
@@ -370,7 +371,7 @@ void ResetGdi() {
     }
     surface = Surface{};
     std::memset(framebuffer, 0, sizeof framebuffer);
-    allRowsDrawn = true;
+    MarkRows(0, framebufferHeight);
 }
 
 void DisableFontsForTest(bool disabled) {

@@ -91,7 +91,6 @@ TEST_F(GdiTest, EveryRowADrawingChangesIsReportedAndNoRowOutsideItsBox) {
     SetBkColor(dc, 0x0000FF);
     for (const Case& c : cases) {
         FillFramebuffer(canvasPixel);
-        standin::MarkRowsDrawn(0, rows);
         TakeRows();
         std::vector<uint32_t> before(standin::Framebuffer(), standin::Framebuffer() + fieldPixels);
         c.draw(dc);
