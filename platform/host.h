@@ -2,7 +2,7 @@
 // stand-in gives its host back. Every program links exactly one host.
 #pragma once
 
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 
 #include <cstdint>
 #include <string>

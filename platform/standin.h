@@ -17,13 +17,13 @@ HDC WindowDC();
 // Background erase for BeginPaint: fills the whole framebuffer with a brush's colour.
 void EraseWithBrush(HBRUSH brush);
 
-// ---- Clock (window/clock.cpp) ------------------------------------------------------------------
+// ---- Clock (kernel/clock.cpp) ------------------------------------------------------------------
 
 // Called by PeekMessageA (before it takes a message), GdiFlush and Sleep: hands the picture to
 // the host, telling it whether anything was drawn since it was last shown.
 void ShowPicture();
 
-// ---- Resources (window/resources_embedded.cpp, window/icon_cursor.cpp) -------------------------
+// ---- Resources (kernel/resources_embedded.cpp, window/icon_cursor.cpp) -------------------------
 
 // Embedded resource files. Type is "WAVE", "ICON" (a whole .ico file) or "CURSOR" (a whole .cur
 // file); name is a string compared without regard to case, or an integer id (MAKEINTRESOURCE).
@@ -37,7 +37,7 @@ bool FindResourceData(const char* type, LPCSTR name, ResourceData* found);
 // among those, the deepest.
 bool DecodeIconOrCursor(const ResourceData& file, bool isCursor, CursorImage* out);
 
-// ---- Trace (window/trace.cpp) ------------------------------------------------------------------
+// ---- Trace (trace/trace.cpp) ------------------------------------------------------------------
 
 // When a trace file is set, every call the program makes into the stand-in writes one line:
 // the host's current milliseconds, the call's name and its arguments.

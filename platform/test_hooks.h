@@ -1,7 +1,7 @@
 // What tests use to set up and inspect the stand-in between cases; no program calls these.
 #pragma once
 
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 #else
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 #endif
 
 #include "platform/gbk_text.h"

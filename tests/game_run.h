@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/game_state.h"
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
 // Hooks into the software GDI for tests and the conformance check, beside those in standin.h.
 #pragma once
 
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 
 namespace standin {
 

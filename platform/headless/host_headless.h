@@ -2,7 +2,7 @@
 // timed input, its snapshots and its time limit.
 #pragma once
 
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 
 #include <string>
 #include <string_view>

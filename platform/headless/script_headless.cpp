@@ -1,7 +1,7 @@
 // The headless host's script parser: text in, timed events or one line of error out.
 #include "platform/headless/script_headless.h"
 
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The SDL host's key table: SDL keycodes and scancodes to the platform's virtual-key codes.
 #include "platform/sdl/keys_sdl.h"
 
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 
 namespace sdlhost {
 

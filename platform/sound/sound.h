@@ -1,7 +1,7 @@
 // The stand-in's sound service: PlaySoundA's one voice, and what the headless host records of it.
 #pragma once
 
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 
 #include <cstdio>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "field_layout.h"
 #include "core/game_state.h"
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The SDL host's key table: which virtual key each SDL key reports.
 #include "platform/sdl/keys_sdl.h"
 
-#include "platform/win32/win32_standin.h"
+#include "platform/declarations/win32_standin.h"
 
 #include <gtest/gtest.h>
 
