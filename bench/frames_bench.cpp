@@ -12,6 +12,7 @@
 #include "core/game_state.h"
 #include "platform/headless/host_headless.h"
 #include "platform/host.h"
+#include "platform/test_hooks.h"
 #include "screens/play_screen.h"
 #include "screens/surface.h"
 #include "screens/title_screen.h"

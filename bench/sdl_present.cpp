@@ -3,7 +3,6 @@
 #include "tests/sdl/private_display.h"
 
 #include "platform/host.h"
-#include "platform/sdl/present_sdl.h"
 #include "platform/test_hooks.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,26 +62,32 @@ void ResizeWindow(int width, int height) {
 }
 
 // What a play frame changes: the score line at the top, the ball somewhere in the middle and
-// the paddle at the bottom, each a band of rows.
-void DrawSomething(int frame) {
-    uint32_t* pixels = standin::Framebuffer();
+// the paddle at the bottom, each a band of rows drawn across the field. Returns those bands.
+std::vector<standin::RowBand> DrawSomething(int frame) {
     auto colour = static_cast<uint32_t>(frame * 2654435761u) & 0xFFFFFF;
+    HDC dc = GetDC(standin::MainWindow());
+    HBRUSH brush = CreateSolidBrush(colour);
+    HGDIOBJ displaced = SelectObject(dc, brush);
+    SelectObject(dc, GetStockObject(NULL_PEN));
     int ballTop = 100 + frame % 400;
+    std::vector<standin::RowBand> bands;
     for (auto [top, rows] : {std::pair{0, 20}, std::pair{ballTop, 22}, std::pair{555, 12}}) {
-        std::fill_n(pixels + top * standin::framebufferWidth, rows * standin::framebufferWidth,
-                    colour);
-        standin::MarkRowsDrawn(top, top + rows);
+        // Without a pen the fill stops a pixel short of the right and bottom edges.
+        Rectangle(dc, 0, top, standin::framebufferWidth + 1, top + rows + 1);
+        bands.push_back({top, top + rows});
     }
+    SelectObject(dc, displaced);
+    DeleteObject(brush);
+    ReleaseDC(standin::MainWindow(), dc);
+    return bands;
 }
 
 void Present(benchmark::State& state, int windowWidth, int windowHeight) {
     ResizeWindow(windowWidth, windowHeight);
     int frame = 0;
     for (auto _ : state) {
-        DrawSomething(frame++);
-        HostPresent(true);
-        // The put itself is on the host's presenting thread: wait for it, to count it.
-        sdlhost::FinishPresents();
+        std::vector<standin::RowBand> bands = DrawSomething(frame++);
+        HostPresent(standin::CurrentPicture(), bands);
     }
     ResizeWindow(800, 600);
 }

@@ -82,8 +82,6 @@ add_custom_command(
 add_custom_target(vod_desktop_files ALL DEPENDS ${VOD_ICONS} ${VOD_MAN_PAGE} ${VOD_CHANGELOG})
 
 install(TARGETS vod RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Found by vod relative to itself (platform/sdl/CMakeLists.txt), so the program and it move as one.
-install(TARGETS vod_vulkan_stand_in LIBRARY DESTINATION ${VOD_PRIVATE_LIBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/vod.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/org.vod_game.vod.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -116,11 +114,9 @@ include(CPack)
 
 if(VOD_TESTS)
     add_test(NAME package_install
-             COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_install.sh ${CMAKE_BINARY_DIR}
-                     ${VOD_PRIVATE_LIBDIR})
+             COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_install.sh ${CMAKE_BINARY_DIR})
     add_test(NAME package_deb
-             COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb.sh ${CMAKE_BINARY_DIR}
-                     ${VOD_PRIVATE_LIBDIR})
+             COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb.sh ${CMAKE_BINARY_DIR})
     # Each rewrites and then restores the build's install_manifest.txt: one at a time.
     set_tests_properties(package_install package_deb
                          PROPERTIES LABELS package RESOURCE_LOCK vod_install_manifest)

@@ -2,11 +2,10 @@
 # Builds the .deb with CPack from a built tree and checks its files, its control data, that the
 # program is stripped, and that lintian finds no error and no warning.
 #
-#   check_deb.sh BUILD_DIR PRIVATE_LIBDIR
+#   check_deb.sh BUILD_DIR
 set -euo pipefail
 
 BUILD=$1
-private_libdir=$2
 # shellcheck source=package_check.sh
 source "$(dirname "$0")/package_check.sh"
 
@@ -15,7 +14,6 @@ echo "$(basename "$DEB"): $(stat -c %s "$DEB") bytes"
 
 expected=(
     usr/games/vod
-    "usr/$private_libdir/libvod-vulkan-stand-in.so"
     usr/share/applications/vod.desktop
     usr/share/metainfo/org.vod_game.vod.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/vod.svg

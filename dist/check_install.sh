@@ -2,11 +2,10 @@
 # Installs a built tree into a fresh prefix and checks what a desktop needs to list and start
 # the game: the program, its menu entry, its metadata and its icons at every size.
 #
-#   check_install.sh BUILD_DIR PRIVATE_LIBDIR
+#   check_install.sh BUILD_DIR
 set -euo pipefail
 
 build=$1
-private_libdir=$2
 BUILD=$build
 # shellcheck source=package_check.sh
 source "$(dirname "$0")/package_check.sh"
@@ -17,7 +16,6 @@ cmake --install "$build" --prefix "$prefix" >"$WORK/install.log"
 icon_sizes=(16 24 32 48 64 128 256)
 expected=(
     bin/vod
-    "$private_libdir/libvod-vulkan-stand-in.so"
     share/applications/vod.desktop
     share/metainfo/org.vod_game.vod.metainfo.xml
     share/icons/hicolor/scalable/apps/vod.svg

@@ -1,10 +1,13 @@
-// The host contract: what each host (headless, SDL2) gives the shared stand-in, and what the
-// stand-in gives its host back. Every program links exactly one host.
+// The host contract, all of it: what every host (headless, SDL2, web, null) implements for the
+// shared stand-in, and what the stand-in gives its host back. A program links exactly one host;
+// a new host starts as a copy of platform/null/.
 #pragma once
 
 #include "platform/declarations/win32_standin.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,9 +24,24 @@ struct CursorImage {
     std::vector<uint32_t> argb;
 };
 
+// The window's picture as the stand-in draws it: 0x00RRGGBB pixels, rows top-down, pitch pixels
+// from one row to the next.
+struct Picture {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+};
+
+// Rows [first, end) of a picture.
+struct RowBand {
+    int first = 0;
+    int end = 0;
+};
+
 } // namespace standin
 
-// ---- Implemented by each host (host_<host>.cpp, sound_<host>.cpp) -----------------------------
+// ---- Implemented by each host ------------------------------------------------------------------
 
 // Clock and waiting.
 // Called by the window manager, the trace and the sound log whenever they need the time:
@@ -32,9 +50,9 @@ DWORD HostNow();
 // Called by GetTickCount for the value it returns: the platform's tick count.
 DWORD HostTickCount();
 // Called by GetTickCount, before HostTickCount, when the program reads the clock again with no
-// other call since its last read: it is busy-waiting on a frame it has finished drawing.
-// startOfWait is true for the first such read of a wait. The headless host moves its clock on a
-// millisecond; a real host may show the finished frame and need not spin.
+// other call since its last read: it is busy-waiting on a frame it has finished drawing (which
+// HostPresent has just been given). startOfWait is true for the first such read of a wait. The
+// headless host moves its clock on a millisecond; a real host need not spin.
 void HostWaitOnClock(bool startOfWait);
 // Called by Sleep, after HostPresent: blocks (or moves a virtual clock) for milliseconds.
 void HostSleep(DWORD milliseconds);
@@ -56,16 +74,21 @@ void HostSetIcon(const standin::CursorImage* icon);
 void HostSetCursor(const standin::CursorImage* cursor);
 
 // Presenting.
-// Called by PeekMessageA, GdiFlush and Sleep, where the platform hands the window's picture to
-// the screen. drawnSinceShown is false when the program has drawn nothing since the last
-// HostPresent or the start of the last clock wait (HostWaitOnClock(true)), so the picture on
-// screen is already the framebuffer's.
-void HostPresent(bool drawnSinceShown);
+// Called where the platform hands the window's picture to the screen: as the program starts
+// waiting on the clock after a frame, and in PeekMessageA, GdiFlush and Sleep. changed holds the
+// bands of rows drawn on since the last call, in order and apart (every row that changed is in
+// one, and perhaps a few that did not); empty when nothing was drawn, so that the screen already
+// shows the picture. The first call's bands cover the whole picture.
+void HostPresent(const standin::Picture& picture, std::span<const standin::RowBand> changed);
 
 // Sound output.
 // Called by PlaySoundA once it has decided what to play: clip replaces the sound playing, or
 // nullptr stops it. The clip's samples stay valid until HostResetSound.
 void HostPlaySound(const standin::SoundClip* clip, bool loop);
+// Called by the program's main once WinMain has returned, and by tests: fades out what still
+// plays and closes the sound output, so that what it played is complete and ends without a
+// click. A later HostPlaySound opens it again.
+void HostCloseSound();
 // Called by the tests' sound reset before their WAVEs are freed: stop playing and forget what
 // was recorded.
 void HostResetSound();
@@ -78,16 +101,20 @@ namespace standin {
 constexpr int framebufferWidth = 800;
 constexpr int framebufferHeight = 600;
 
-// 0x00RRGGBB pixels, rows top-down, pitch framebufferWidth: what a host presents.
-uint32_t* Framebuffer();
-// Called by a host that shows only what changed, as it takes the picture: sets rows[y] to 1
-// for each of the framebufferHeight rows drawn on since the last call, 0 for the others, and
-// forgets them. Every row that changed is among them, and perhaps a few that did not; all are
-// marked at the start and after an erase.
-void TakeRowsDrawn(uint8_t* rows);
-// Called by code that writes into Framebuffer() itself rather than through the GDI calls (tests
-// and benchmarks): rows [top, bottom) may have changed.
-void MarkRowsDrawn(int top, int bottom);
+// The picture as it is now, for a host that shows or saves it outside HostPresent (the headless
+// host's last snapshots).
+Picture CurrentPicture();
+
+// What a run writes besides its picture and sound. Called by the program's main before WinMain
+// (vod-headless) and by tests; every file stays the caller's to close.
+struct RunOutputs {
+    // One line for every call the program makes into the stand-in: "MS Name args".
+    FILE* trace = nullptr;
+    // One line for every PlaySoundA call: "MS RESOURCE FLAGS" (RESOURCE "#202" for an integer id,
+    // else the name as passed; FLAGS in hex, e.g. 0x4000D).
+    FILE* soundLog = nullptr;
+};
+void SetRunOutputs(const RunOutputs& outputs);
 
 // Called by a host when a key goes down: sets the key state and queues WM_KEYDOWN. A host calls
 // it again with repeat = true for the platform's auto-repeat.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -16,11 +17,16 @@ namespace standin {
 HDC WindowDC();
 // Background erase for BeginPaint: fills the whole framebuffer with a brush's colour.
 void EraseWithBrush(HBRUSH brush);
+// Called by ShowPicture as it hands the picture to the host: the bands of rows drawn on since
+// the last call, in order and apart, into bands (emptied first), and forgets them. Every drawing
+// call marks the rows of its box, a few more than it may change; all rows are marked at the
+// start and after an erase.
+void TakeBandsDrawn(std::vector<RowBand>* bands);
 
 // ---- Clock (kernel/clock.cpp) ------------------------------------------------------------------
 
-// Called by PeekMessageA (before it takes a message), GdiFlush and Sleep: hands the picture to
-// the host, telling it whether anything was drawn since it was last shown.
+// Called by PeekMessageA (before it takes a message), GdiFlush, Sleep and the start of a clock
+// wait: hands the picture to the host with the rows drawn on since it was last shown.
 void ShowPicture();
 
 // ---- Resources (kernel/resources_embedded.cpp, window/icon_cursor.cpp) -------------------------
@@ -39,12 +45,14 @@ bool DecodeIconOrCursor(const ResourceData& file, bool isCursor, CursorImage* ou
 
 // ---- Trace (trace/trace.cpp) ------------------------------------------------------------------
 
-// When a trace file is set, every call the program makes into the stand-in writes one line:
-// the host's current milliseconds, the call's name and its arguments.
+// When the run has a trace (SetRunOutputs), every call the program makes into the stand-in
+// writes one line: the host's current milliseconds, the call's name and its arguments.
 // Every entry point calls Trace, traced or not, so callCount counts the program's calls into the
 // stand-in; the clock tells a busy-wait by it.
 extern FILE* traceFile;
 extern unsigned long callCount;
+// The run's sound log (SetRunOutputs), which PlaySoundA writes; nullptr: none.
+extern FILE* soundLogFile;
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // GBK bytes as UTF-8 in double quotes, for trace lines.
 std::string QuoteGbk(const char* bytes, int count);

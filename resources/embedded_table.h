@@ -26,8 +26,9 @@ struct EmbeddedResource {
 // One table entry of VOD_EMBEDDED_FILES.
 #define VOD_EMBEDDED_ENTRY(symbol, file, type, name, id) {type, name, id, symbol, symbol##_end},
 
-// Defined by vod_resources. Weak, so that programs without it link and find nothing.
-[[gnu::weak]] extern const EmbeddedResource embeddedResources[];
-[[gnu::weak]] extern const size_t embeddedResourceCount;
+// Defined by the resources a program carries (vod_use_host): vod_resources, the browser's own
+// embedding, or vod_no_resources, the empty table of tests that need none.
+extern const EmbeddedResource embeddedResources[];
+extern const size_t embeddedResourceCount;
 
 } // namespace standin

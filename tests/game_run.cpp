@@ -114,9 +114,9 @@ ssize_t WriteTrace(void*, const char* bytes, size_t size) {
     }
     // Line by line, so each poll is seen before the frame that follows it runs.
     setvbuf(trace, nullptr, _IOLBF, 1 << 12);
-    standin::traceFile = trace;
+    standin::SetRunOutputs({.trace = trace});
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), 1);
-    standin::traceFile = nullptr;
+    standin::SetRunOutputs({});
     std::string failure = gameToPlay.atEnd ? gameToPlay.atEnd() : "";
     SendReport(true, status, failure);
 }

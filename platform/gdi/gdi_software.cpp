@@ -5,7 +5,6 @@
 
 #include "platform/gdi/font_freetype.h"
 #include "platform/gdi/gdi_raster.h"
-#include "platform/gdi/gdi_software.h"
 #include "platform/gdi/text_gbk.h"
 #include "platform/gdi/text_runs.h"
 
@@ -233,9 +232,9 @@ constexpr gdi::Canvas Canvas() {
     return gdi::Canvas{framebuffer, standin::framebufferWidth, standin::framebufferHeight};
 }
 
-// The rows drawn on since a host last took them (TakeRowsDrawn). Every drawing call marks the
-// rows of its box, a few more than it may change: a host that shows only what changed then
-// compares those rows with what it showed, not all 600 of them in every frame.
+// The rows drawn on since the picture was last handed to the host (TakeBandsDrawn). Every
+// drawing call marks the rows of its box, a few more than it may change: a host that shows only
+// what changed then looks at those rows, not all 600 of them in every frame.
 // All of them at the start: the framebuffer as the program starts has not been shown yet.
 constexpr std::array<uint8_t, standin::framebufferHeight> AllRows() {
     std::array<uint8_t, standin::framebufferHeight> rows{};
@@ -333,13 +332,23 @@ uint32_t* Framebuffer() {
     return framebuffer;
 }
 
-void TakeRowsDrawn(uint8_t* rows) {
-    std::copy(drawnRows.begin(), drawnRows.end(), rows);
-    drawnRows.fill(0);
+Picture CurrentPicture() {
+    return Picture{framebuffer, framebufferWidth, framebufferHeight, framebufferWidth};
 }
 
-void MarkRowsDrawn(int top, int bottom) {
-    MarkRows(top, bottom);
+void TakeBandsDrawn(std::vector<RowBand>* bands) {
+    bands->clear();
+    for (int y = 0; y < framebufferHeight; ++y) {
+        if (drawnRows[static_cast<size_t>(y)] == 0) {
+            continue;
+        }
+        if (!bands->empty() && bands->back().end == y) {
+            bands->back().end = y + 1;
+        } else {
+            bands->push_back(RowBand{y, y + 1});
+        }
+    }
+    drawnRows.fill(0);
 }
 
 HDC WindowDC() {

@@ -254,8 +254,8 @@ bool ShotFailed() {
 }
 
 bool WriteSnapshot(const std::string& path, std::string* error) {
-    std::vector<unsigned char> bytes =
-        png::Encode(standin::Framebuffer(), standin::framebufferWidth, standin::framebufferHeight);
+    standin::Picture picture = standin::CurrentPicture();
+    std::vector<unsigned char> bytes = png::Encode(picture.pixels, picture.width, picture.height);
     std::string reason;
     bool written = WriteFreshFile(path, bytes.data(), bytes.size(), &reason);
     if (!written && error != nullptr) {
@@ -303,7 +303,7 @@ void HostPoll() {
     ApplyDueEvents();
 }
 
-void HostPresent(bool) {
+void HostPresent(const standin::Picture&, std::span<const standin::RowBand>) {
     headless::WriteDueShots();
 }
 

@@ -3,8 +3,7 @@
 #include "platform/headless/script_headless.h"
 #include "platform/headless/host_headless.h"
 #include "platform/headless/output_file.h"
-#include "platform/sound/sound.h"
-#include "platform/standin.h"
+#include "platform/host.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -223,9 +222,8 @@ bool FinishRun() {
             complete = false;
         }
     }
-    standin::SetSoundLog(nullptr);
+    standin::SetRunOutputs({});
     complete = CloseLog(&soundLog) && complete;
-    standin::traceFile = nullptr;
     complete = CloseLog(&traceLog) && complete;
     return complete;
 }
@@ -288,12 +286,11 @@ int main(int argc, char** argv) {
             }
             return outputFailedStatus;
         }
-        standin::SetSoundLog(soundLog.file);
         if (traceLog.file != nullptr) {
             // A whole game writes hundreds of thousands of lines: buffer them in large blocks.
             setvbuf(traceLog.file, nullptr, _IOFBF, 1 << 20);
-            standin::traceFile = traceLog.file;
         }
+        standin::SetRunOutputs({.trace = traceLog.file, .soundLog = soundLog.file});
         headless::SetShotDirectory(outDirectory);
         audio = options.audio;
     }

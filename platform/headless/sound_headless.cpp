@@ -2,7 +2,6 @@
 // clock, and mixes the recording into the WAVE of what would have been heard.
 #include "platform/headless/host_headless.h"
 #include "platform/headless/output_file.h"
-#include "platform/sound/sound.h"
 #include "platform/host.h"
 #include "platform/sound/sound_mixer.h"
 
@@ -59,6 +58,9 @@ void HostPlaySound(const standin::SoundClip* clip, bool loop) {
     }
     heardCalls.push_back(call);
 }
+
+// vod-headless writes what was heard after the run, from the calls recorded: nothing to close.
+void HostCloseSound() {}
 
 void HostResetSound() {
     heardCalls.clear();
@@ -125,14 +127,3 @@ bool WriteHeardSound(const std::string& path, DWORD endMs, std::string* error) {
 }
 
 } // namespace headless
-
-namespace standin {
-
-void CloseSoundOutput() {}
-
-bool WriteHeardSound(const std::string& path, DWORD endMs) {
-    std::string error;
-    return headless::WriteHeardSound(path, endMs, &error);
-}
-
-} // namespace standin

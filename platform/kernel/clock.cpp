@@ -5,24 +5,18 @@
 namespace {
 
 // standin::callCount counts every call, clock reads included; these tell the reads apart.
-unsigned long clockReads = 0;
 unsigned long callCountAfterLastRead = ~0ul;
 bool waiting = false;
-// Calls other than clock reads when the picture was last shown; ~0 until it first is.
-unsigned long drawingAtShown = ~0ul;
-
-unsigned long DrawingCalls() {
-    return standin::callCount - clockReads;
-}
+// The bands of the picture drawn since it was last shown, reused from call to call.
+std::vector<standin::RowBand> bandsDrawn;
 
 } // namespace
 
 namespace standin {
 
 void ShowPicture() {
-    bool drawn = DrawingCalls() != drawingAtShown;
-    drawingAtShown = DrawingCalls();
-    HostPresent(drawn);
+    TakeBandsDrawn(&bandsDrawn);
+    HostPresent(CurrentPicture(), bandsDrawn);
 }
 
 } // namespace standin
@@ -35,7 +29,7 @@ DWORD WINAPI GetTickCount() {
         waiting = true;
         if (startOfWait) {
             // The frame is drawn: the host may show it now, and PeekMessageA need not again.
-            drawingAtShown = DrawingCalls();
+            standin::ShowPicture();
         }
         HostWaitOnClock(startOfWait);
     } else {
@@ -43,7 +37,6 @@ DWORD WINAPI GetTickCount() {
     }
     DWORD now = HostTickCount();
     standin::Trace("GetTickCount = %u", now);
-    ++clockReads;
     callCountAfterLastRead = standin::callCount;
     return now;
 }

@@ -44,8 +44,7 @@ bool IdFromString(const char* name, unsigned* id) {
 
 // Called by LoadIconA, LoadCursorA and PlaySoundA (SND_RESOURCE).
 bool FindResourceData(const char* type, LPCSTR name, ResourceData* found) {
-    // Without vod_resources linked in, the weak table is absent and nothing is found.
-    if (&embeddedResourceCount == nullptr || type == nullptr || name == nullptr) {
+    if (type == nullptr || name == nullptr) {
         return false;
     }
     unsigned id = 0;

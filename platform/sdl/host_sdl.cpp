@@ -4,12 +4,9 @@
 #include "platform/sdl/present_sdl.h"
 #include "platform/gdi/text_gbk.h"
 #include "platform/sdl/sound_sdl.h"
-#include "platform/sdl/timing_sdl.h"
-#include "platform/sdl/wayland_seat_sdl.h"
 #include "platform/host.h"
 
 #include <SDL.h>
-#include <SDL_vulkan.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -19,11 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -287,13 +281,6 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-void Present() {
-    if (window == nullptr) {
-        return;
-    }
-    sdlhost::PresentField(standin::Framebuffer());
-}
-
 // Blocks until the monotonic clock passes its next whole millisecond, where the tick count
 // changes: a busy-wait on the clock then reads each value once instead of spinning a core.
 void SleepToNextMillisecond() {
@@ -309,7 +296,6 @@ void SleepToNextMillisecond() {
 }
 
 void CloseEverything() {
-    // The presenting thread first: after it nothing else touches the window.
     sdlhost::ClosePresentation();
     StopGamepads();
     if (classCursor != nullptr) {
@@ -338,14 +324,8 @@ bool DriverShowsAWindow(const char* driver) {
     return strcmp(driver, "wayland") != 0 || getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
-const char* const noSeat = "the Wayland compositor has no seat to give the window a keyboard";
-
 bool StartVideo(std::string* why) {
-    if (const char* asked = getenv("SDL_VIDEODRIVER")) {
-        if (strcmp(asked, "wayland") == 0 && !sdlhost::WaylandCompositorHasSeat()) {
-            *why = std::string("cannot open the window: ") + noSeat;
-            return false;
-        }
+    if (getenv("SDL_VIDEODRIVER") != nullptr) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             return true;
         }
@@ -356,13 +336,6 @@ bool StartVideo(std::string* why) {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
         if (driver == nullptr || !DriverShowsAWindow(driver)) {
-            continue;
-        }
-        if (strcmp(driver, "wayland") == 0 && !sdlhost::WaylandCompositorHasSeat()) {
-            // Without DISPLAY, X's failure to start is no news; this is.
-            if (firstError.empty() || getenv("DISPLAY") == nullptr) {
-                firstError = noSeat;
-            }
             continue;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
@@ -397,15 +370,13 @@ DWORD HostTickCount() {
     return Milliseconds();
 }
 
-// Called by GetTickCount while the program busy-waits on a finished frame. The picture goes to
-// the presenting thread as soon as the wait starts, and the wait sleeps from one millisecond to
-// the next: the program sees every tick count it would have seen spinning, and its frame ends on
-// the same millisecond.
+// Called by GetTickCount while the program busy-waits on a finished frame, which HostPresent has
+// just put on the screen. The wait sleeps from one millisecond to the next: the program sees
+// every tick count it would have seen spinning, and its frame ends on the same millisecond.
 void HostWaitOnClock(bool startOfWait) {
     if (startOfWait) {
         sdlhost::NoteInFrameLog("finished");
-        Present();
-        // The first frame is on its way to the screen; its wait has time for the audio device.
+        // The first frame is on the screen; its wait has time for the audio device.
         static bool soundPrepared = false;
         if (!soundPrepared) {
             soundPrepared = true;
@@ -421,35 +392,6 @@ void HostSleep(DWORD milliseconds) {
 }
 
 bool OpenShownWindow(const char* caption, int x, int y, int width, int height, std::string* why);
-
-namespace {
-
-// The stand-in for the Vulkan loader (vulkan_stand_in_sdl.cpp): beside the program in the build
-// tree, in the package's private library folder once installed. Empty when neither has it.
-std::string VulkanStandInPath() {
-    char program[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length <= 0) {
-        return {};
-    }
-    program[length] = '\0';
-    const char* slash = strrchr(program, '/');
-    if (slash == nullptr) {
-        return {};
-    }
-    std::string folder(program, static_cast<size_t>(slash - program));
-    const std::string library = VOD_VULKAN_STAND_IN;
-    const std::string privateFolder = VOD_PRIVATE_LIBRARIES_FROM_PROGRAM;
-    for (const std::string& candidate :
-         {folder + "/" + library, folder + "/" + privateFolder + "/" + library}) {
-        if (access(candidate.c_str(), R_OK) == 0) {
-            return candidate;
-        }
-    }
-    return {};
-}
-
-} // namespace
 
 // Called by CreateWindowExA, once per run.
 bool HostOpenWindow(const char* caption, int x, int y, int width, int height, std::string* why) {
@@ -498,16 +440,6 @@ bool OpenShownWindow(const char* caption, int x, int y, int width, int height, s
         window =
             SDL_CreateWindow(utf8Caption.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
     }
-    if (window == nullptr && sdlhost::PresentationTriesWaylandShm(SDL_GetCurrentVideoDriver())) {
-        // SDL's Wayland driver would make an OpenGL window of any other (vulkan_stand_in_sdl.cpp).
-        std::string standIn = VulkanStandInPath();
-        if (!standIn.empty() && SDL_Vulkan_LoadLibrary(standIn.c_str()) == 0) {
-            window = SDL_CreateWindow(utf8Caption.c_str(), x, y, width, height,
-                                      flags | SDL_WINDOW_VULKAN);
-            // The window holds the library now, until it is destroyed.
-            SDL_Vulkan_UnloadLibrary();
-        }
-    }
     if (window == nullptr) {
         window = SDL_CreateWindow(utf8Caption.c_str(), x, y, width, height, flags);
     }
@@ -520,7 +452,6 @@ bool OpenShownWindow(const char* caption, int x, int y, int width, int height, s
         CloseEverything();
         return false;
     }
-    sdlhost::AskForShortSlices();
     // Keys are keys here, not text: no input method may swallow them into a composition.
     SDL_StopTextInput();
     std::fill(std::begin(virtualKeyHeldBy), std::end(virtualKeyHeldBy), 0);
@@ -535,11 +466,6 @@ void HostCloseWindow() {
 // Called by PeekMessageA and GetAsyncKeyState, several times per frame.
 void HostPoll() {
     if (window == nullptr) {
-        return;
-    }
-    // While the presenting thread is putting a picture, the events wait for the next call.
-    std::unique_lock<std::mutex> windowHeld(sdlhost::WindowLock(), std::try_to_lock);
-    if (!windowHeld.owns_lock()) {
         return;
     }
     SDL_Event event;
@@ -576,17 +502,15 @@ void HostPoll() {
     }
 }
 
-// Called by PeekMessageA once per loop iteration, by GdiFlush and by Sleep.
-void HostPresent(bool drawnSinceShown) {
-    if (drawnSinceShown) {
-        Present();
-    }
+// Called as the program starts waiting on a finished frame, by PeekMessageA once per loop
+// iteration, by GdiFlush and by Sleep.
+void HostPresent(const standin::Picture& picture, std::span<const standin::RowBand> changed) {
+    sdlhost::PresentField(picture, changed);
 }
 
 // Called by ShowCursor when the cursor's visibility changes (hidden at the start of play).
 void HostShowCursor(bool visible) {
     if (videoStarted) {
-        std::lock_guard<std::mutex> windowHeld(sdlhost::WindowLock());
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
     // The game hides the cursor as play starts: benchmarks tell title frames from play by it.
@@ -599,7 +523,6 @@ void HostSetIcon(const standin::CursorImage* icon) {
         return;
     }
     if (SDL_Surface* surface = SurfaceOf(*icon)) {
-        std::lock_guard<std::mutex> windowHeld(sdlhost::WindowLock());
         SDL_SetWindowIcon(window, surface);
         SDL_FreeSurface(surface);
     }
@@ -617,7 +540,6 @@ void HostSetCursor(const standin::CursorImage* cursor) {
             SDL_FreeSurface(surface);
         }
     }
-    std::lock_guard<std::mutex> windowHeld(sdlhost::WindowLock());
     SDL_SetCursor(replacement != nullptr ? replacement : SDL_GetDefaultCursor());
     if (classCursor != nullptr) {
         SDL_FreeCursor(classCursor);

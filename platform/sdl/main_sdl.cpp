@@ -2,7 +2,6 @@
 // host.
 #include "platform/host.h"
 #include "platform/sdl/options_sdl.h"
-#include "platform/sound/sound.h"
 
 // Who calls it: the C runtime. SDL.h is not included here, so SDL's own main stays out of it.
 int main(int argc, char** argv) {
@@ -13,6 +12,6 @@ int main(int argc, char** argv) {
     }
     status = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), 1);
     // Whatever still plays fades out instead of stopping mid-wave when the process ends.
-    standin::CloseSoundOutput();
+    HostCloseSound();
     return status;
 }

@@ -1,6 +1,5 @@
 // The SDL2 host's audio output: one SDL audio device, opened when the first sound starts, whose
 // callback pulls samples from the mixer's voice.
-#include "platform/sound/sound.h"
 #include "platform/host.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/sdl/options_sdl.h"
@@ -128,19 +127,15 @@ void HostResetSound() {
     SDL_UnlockAudioDevice(device);
 }
 
-namespace standin {
-
-void CloseSoundOutput() {
+void HostCloseSound() {
     if (deviceState == DeviceState::open) {
         FadeOutBeforeClosing();
         SDL_CloseAudioDevice(device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device = 0;
-        StopVoice(&voice);
+        standin::StopVoice(&voice);
     }
     if (deviceState != DeviceState::unavailable) {
         deviceState = DeviceState::closed;
     }
 }
-
-} // namespace standin

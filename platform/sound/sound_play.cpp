@@ -1,6 +1,6 @@
 // PlaySoundA: finds the WAVE resource, logs and traces the call, and hands the sound to the
-// host's output. Also the sound log and the WAVEs tests register.
-#include "platform/sound/sound.h"
+// host's output. Also the WAVEs tests register.
+#include "platform/test_hooks.h"
 #include "platform/host.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/standin.h"
@@ -11,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-FILE* soundLog = nullptr;
 
 // Integer ids are keyed "#202", names in upper case, so that lookups ignore case.
 std::string ResourceKey(LPCSTR name) {
@@ -75,10 +73,6 @@ bool FindPlayableSound(LPCSTR sound, DWORD flags, standin::SoundClip* clip) {
 
 namespace standin {
 
-void SetSoundLog(FILE* log) {
-    soundLog = log;
-}
-
 void AddTestWave(LPCSTR name, const std::vector<unsigned char>& bytes) {
     testWaves.emplace_back(ResourceKey(name), bytes);
 }
@@ -86,7 +80,7 @@ void AddTestWave(LPCSTR name, const std::vector<unsigned char>& bytes) {
 void ResetSound() {
     HostResetSound();
     testWaves.clear();
-    soundLog = nullptr;
+    soundLogFile = nullptr;
 }
 
 } // namespace standin
@@ -99,9 +93,9 @@ void ResetSound() {
 // Synchronous play is not offered: a call without SND_ASYNC plays asynchronously too.
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
     standin::Trace("PlaySoundA %s 0x%X", TracedName(sound).c_str(), flags);
-    if (soundLog != nullptr) {
-        fprintf(soundLog, "%u %s 0x%X\n", HostNow(), LoggedName(sound).c_str(), flags);
-        fflush(soundLog);
+    if (FILE* log = standin::soundLogFile) {
+        fprintf(log, "%u %s 0x%X\n", HostNow(), LoggedName(sound).c_str(), flags);
+        fflush(log);
     }
 
     if (sound == nullptr) {

@@ -1,4 +1,5 @@
-// The stand-in's call trace: one line per call the program makes, for whole-game regressions.
+// The stand-in's call trace, one line per call the program makes, for whole-game regressions;
+// and where the run's outputs are set.
 #include "platform/standin.h"
 
 #include "platform/gdi/text_gbk.h"
@@ -8,7 +9,13 @@
 namespace standin {
 
 FILE* traceFile = nullptr;
+FILE* soundLogFile = nullptr;
 unsigned long callCount = 0;
+
+void SetRunOutputs(const RunOutputs& outputs) {
+    traceFile = outputs.trace;
+    soundLogFile = outputs.soundLog;
+}
 
 void Trace(const char* format, ...) {
     ++callCount;

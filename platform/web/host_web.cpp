@@ -64,18 +64,21 @@ std::string Utf8OfGbk(const char* text) {
     return out;
 }
 
-void Present() {
+void Present(const standin::Picture& picture) {
     if (!windowOpen) {
         return;
     }
-    const uint32_t* field = standin::Framebuffer();
-    for (int i = 0; i < standin::framebufferWidth * standin::framebufferHeight; ++i) {
-        // 0x00RRGGBB to the bytes R, G, B, 255 of a little-endian word.
-        uint32_t pixel = field[i];
-        rgba[i] =
-            0xFF000000u | (pixel & 0x00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+    for (int y = 0; y < picture.height; ++y) {
+        const uint32_t* row = picture.pixels + static_cast<size_t>(y) * picture.pitch;
+        uint32_t* out = rgba + static_cast<size_t>(y) * picture.width;
+        for (int x = 0; x < picture.width; ++x) {
+            // 0x00RRGGBB to the bytes R, G, B, 255 of a little-endian word.
+            uint32_t pixel = row[x];
+            out[x] = 0xFF000000u | (pixel & 0x00FF00u) | ((pixel >> 16) & 0xFFu) |
+                     ((pixel & 0xFFu) << 16);
+        }
     }
-    PagePresent(rgba, standin::framebufferWidth, standin::framebufferHeight);
+    PagePresent(rgba, picture.width, picture.height);
 }
 
 // Returns to the browser's event loop and resumes on its next turn, so that it can show the
@@ -99,10 +102,9 @@ DWORD HostTickCount() {
 }
 
 // The program busy-waits on the clock between frames. A browser shows nothing and delivers no
-// input while a script runs, so the finished frame is presented and the browser gets its turn.
+// input while a script runs, so the browser gets its turn with the finished frame presented.
 void HostWaitOnClock(bool startOfWait) {
     if (startOfWait) {
-        Present();
         Yield();
     } else if (PageNow() - lastYield >= yieldAgainAfterMs) {
         Yield();
@@ -169,9 +171,10 @@ void HostPoll() {
     }
 }
 
-void HostPresent(bool drawnSinceShown) {
-    if (drawnSinceShown) {
-        Present();
+// Called where the program shows its picture: the canvas takes it whole whenever it changed.
+void HostPresent(const standin::Picture& picture, std::span<const standin::RowBand> changed) {
+    if (!changed.empty()) {
+        Present(picture);
     }
 }
 

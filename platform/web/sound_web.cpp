@@ -2,7 +2,6 @@
 // the audio buffer itself. The clips' samples stay in the program's memory; the page converts
 // each clip once and keeps it until HostResetSound.
 #include "platform/host.h"
-#include "platform/sound/sound.h"
 #include "platform/sound/sound_mixer.h"
 
 #include <emscripten.h>
@@ -30,10 +29,6 @@ void HostResetSound() {
     PageForgetSounds();
 }
 
-namespace standin {
-
-void CloseSoundOutput() {
+void HostCloseSound() {
     PageStop();
 }
-
-} // namespace standin

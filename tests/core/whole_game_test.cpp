@@ -3,6 +3,7 @@
 #include "game_run.h"
 
 #include "platform/host.h"
+#include "platform/test_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the software GDI tests share: a fresh surface for every test and pixel reads.
 #pragma once
 
-#include "platform/gdi/gdi_software.h"
+#include "platform/test_hooks.h"
 #include "platform/headless/host_headless.h"
 #include "platform/standin.h"
 #include "platform/test_hooks.h"

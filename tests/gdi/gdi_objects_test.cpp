@@ -138,7 +138,7 @@ TEST_F(GdiObjects, EveryCallIsCountedAndTracedWithDeterministicNames) {
     Rectangle(dc, 0, 0, 1, 1);
     EXPECT_EQ(standin::callCount, before + 2);
 
-    standin::traceFile = trace;
+    standin::SetRunOutputs({.trace = trace});
     HBRUSH brush = CreateSolidBrush(0x96FF96);
     SelectObject(dc, brush);
     SelectObject(dc, GetStockObject(BLACK_PEN));
@@ -153,7 +153,7 @@ TEST_F(GdiObjects, EveryCallIsCountedAndTracedWithDeterministicNames) {
     DeleteObject(brush);
     DeleteObject(brush);
     GdiFlush();
-    standin::traceFile = nullptr;
+    standin::SetRunOutputs({});
 
     rewind(trace);
     std::string text;

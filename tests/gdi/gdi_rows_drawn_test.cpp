@@ -1,10 +1,12 @@
-// The rows the software GDI reports drawn on: a host shows only those it reports, so a changed
-// row left out would stay stale on the screen.
+// The rows the software GDI reports drawn on, which the host is given with each picture: a host
+// shows only those it is given, so a changed row left out would stay stale on the screen.
 #include "tests/gdi/gdi_fixture.h"
 
 #include "platform/host.h"
+#include "platform/standin.h"
 #include "screens/texts.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -15,9 +17,21 @@ namespace {
 constexpr int rows = standin::framebufferHeight;
 constexpr size_t fieldPixels = static_cast<size_t>(standin::framebufferWidth) * rows;
 
+// The bands taken, one flag a row, after checking that they come in order and apart.
 std::vector<uint8_t> TakeRows() {
-    std::vector<uint8_t> drawn(rows, 0xEE);
-    standin::TakeRowsDrawn(drawn.data());
+    std::vector<standin::RowBand> bands{{7, 9}}; // emptied by the take
+    standin::TakeBandsDrawn(&bands);
+    std::vector<uint8_t> drawn(rows, 0);
+    int after = -1;
+    for (const standin::RowBand& band : bands) {
+        EXPECT_GT(band.first, after) << "bands out of order or touching";
+        EXPECT_LT(band.first, band.end);
+        for (int y = std::max(band.first, 0); y < std::min(band.end, rows); ++y) {
+            drawn[y] = 1;
+        }
+        after = band.end;
+    }
+    EXPECT_LE(after, rows);
     return drawn;
 }
 
@@ -116,15 +130,16 @@ TEST_F(GdiTest, EveryRowADrawingChangesIsReportedAndNoRowOutsideItsBox) {
     DeleteObject(dotted);
 }
 
-// What a host takes is forgotten; an erase and a reset report the whole field again.
+// What a host is given is forgotten; an erase and a reset report the whole field again.
 TEST_F(GdiTest, RowsTakenAreForgottenUntilDrawnAgain) {
     std::vector<uint8_t> all(rows, 1);
     EXPECT_EQ(TakeRows(), all) << "after a reset";
     EXPECT_EQ(TakeRows(), std::vector<uint8_t>(rows, 0));
-    standin::MarkRowsDrawn(598, 700);
-    std::vector<uint8_t> lastTwo(rows, 0);
-    lastTwo[598] = lastTwo[599] = 1;
-    EXPECT_EQ(TakeRows(), lastTwo);
+    Rectangle(dc, 0, 598, 10, 700);
+    Rectangle(dc, 0, 3, 10, 5);
+    std::vector<uint8_t> drawn(rows, 0);
+    drawn[3] = drawn[4] = drawn[598] = drawn[599] = 1;
+    EXPECT_EQ(TakeRows(), drawn);
     standin::EraseWithBrush(static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(TakeRows(), all) << "after an erase";
 }

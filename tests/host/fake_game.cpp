@@ -8,6 +8,7 @@
 // 0xABCDEF for a 1000 ms Sleep, then the run ends with status 7. After the loop the game busy-
 // waits 10 ms more without looking at its queue, as the game's clean-up may.
 #include "platform/host.h"
+#include "platform/test_hooks.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// A program that does not link vod_resources links all the same, and finds no resources.
+// A program that carries the empty resource table (vod_no_resources) finds no resources.
 #include "platform/standin.h"
 
 #include <gtest/gtest.h>

@@ -53,11 +53,11 @@ void ScreensTest::SetUp() {
 
     trace_ = tmpfile();
     ASSERT_NE(trace_, nullptr);
-    standin::traceFile = trace_;
+    standin::SetRunOutputs({.trace = trace_});
 }
 
 void ScreensTest::TearDown() {
-    standin::traceFile = nullptr;
+    standin::SetRunOutputs({});
     if (trace_ != nullptr) {
         fclose(trace_);
     }
@@ -85,7 +85,7 @@ std::vector<std::string> ScreensTest::TakeTrace() {
     // Start afresh for the next call.
     fclose(trace_);
     trace_ = tmpfile();
-    standin::traceFile = trace_;
+    standin::SetRunOutputs({.trace = trace_});
     return lines;
 }
 

@@ -25,14 +25,14 @@ class RecordPersistentObjects : public ::testing::Environment {
     void SetUp() override {
         atStart.liveObjects = standin::LiveObjectCount();
         FILE* trace = tmpfile();
-        standin::traceFile = trace;
+        standin::SetRunOutputs({.trace = trace});
         // No surface yet: nothing is selected, but the trace names each object.
         for (HGDIOBJ object : {static_cast<HGDIOBJ>(blackBrush), static_cast<HGDIOBJ>(whiteBrush),
                                static_cast<HGDIOBJ>(whitePen), static_cast<HGDIOBJ>(blackPen),
                                static_cast<HGDIOBJ>(redDotPen), static_cast<HGDIOBJ>(smallFont)}) {
             SelectObject(nullptr, object);
         }
-        standin::traceFile = nullptr;
+        standin::SetRunOutputs({});
         rewind(trace);
         char line[256];
         while (fgets(line, sizeof line, trace) != nullptr) {

@@ -210,7 +210,6 @@ TEST_P(SdlPresentationTest, SleepAndPeekMessagePresentTheFramebuffer) {
     FillField(100, 50, 300, 150, 0xFF0000);
     FillField(790, 590, 800, 600, 0x0000FF);
     Sleep(1);
-    sdlhost::FinishPresents();
     Screenshot shot;
     ASSERT_TRUE(TakeScreenshot(display, &shot));
     EXPECT_EQ(shot.At(x + 0, y + 0), 0x00FF00u);
@@ -224,7 +223,6 @@ TEST_P(SdlPresentationTest, SleepAndPeekMessagePresentTheFramebuffer) {
     FillField(100, 50, 300, 150, 0xFFFFFF);
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    sdlhost::FinishPresents();
     ASSERT_TRUE(TakeScreenshot(display, &shot));
     EXPECT_EQ(shot.At(x + 200, y + 100), 0xFFFFFFu);
 }
@@ -399,7 +397,6 @@ TEST_P(SdlPresentationTest, AResizedWindowPaintsAndShowsTheFieldScaledBetweenBla
         FillField(400, 300, 800, 600, 0x0000FF);
         MSG msg;
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        sdlhost::FinishPresents();
         int x, y, width, height;
         ClientGeometry(&x, &y, &width, &height);
         ASSERT_EQ(width, placement.windowWidth);

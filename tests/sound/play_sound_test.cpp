@@ -1,7 +1,7 @@
 // PlaySoundA on the headless host, seen through the sound log, the trace and the heard WAVE:
 // lookup, replacing, looping, the default sound and the game's own three sounds.
 #include "platform/headless/host_headless.h"
-#include "platform/sound/sound.h"
+#include "platform/test_hooks.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/standin.h"
 #include "services/sounds.h"
@@ -26,12 +26,13 @@ class PlaySound : public testing::Test {
     }
     void TearDown() override {
         standin::ResetSound();
-        standin::traceFile = nullptr;
+        standin::SetRunOutputs({});
     }
 
     std::vector<int16_t> Heard(DWORD endMs) {
         std::string path = dir.File("heard.wav");
-        EXPECT_TRUE(standin::WriteHeardSound(path, endMs));
+        std::string error;
+        EXPECT_TRUE(headless::WriteHeardSound(path, endMs, &error)) << error;
         std::vector<int16_t> samples = ReadHeardWave(path);
         EXPECT_EQ(samples.size(), endMs * samplesPerSecond / 1000);
         return samples;
@@ -94,7 +95,7 @@ bool SilentBetween(const std::vector<int16_t>& heard, size_t from, size_t to) {
 
 TEST_F(PlaySound, TheGamesSoundsAreAskedForWithTheirExactNamesAndFlags) {
     CapturedFile log;
-    standin::SetSoundLog(log.file());
+    standin::SetRunOutputs({.soundLog = log.file()});
     WaitUntil(1234);
     StartPlayMusic();
     WaitUntil(2000);
@@ -108,8 +109,7 @@ TEST_F(PlaySound, TheGamesSoundsAreAskedForWithTheirExactNamesAndFlags) {
 TEST_F(PlaySound, EachCallIsTracedAndLoggedAsItWasMade) {
     CapturedFile trace, log;
     WaitUntil(40);
-    standin::traceFile = trace.file();
-    standin::SetSoundLog(log.file());
+    standin::SetRunOutputs({.trace = trace.file(), .soundLog = log.file()});
     unsigned long callsBefore = standin::callCount;
     PlaySoundA(MAKEINTRESOURCE(7), nullptr, SND_RESOURCE | SND_ASYNC | SND_NODEFAULT);
     PlaySoundA("Mixed Case", nullptr, SND_ASYNC);
@@ -255,7 +255,8 @@ TEST_F(PlaySound, TheHeardWaveCoversExactlyTheTimeAskedFor) {
 }
 
 TEST_F(PlaySound, TheHeardWaveReportsWhatItCannotWrite) {
-    EXPECT_FALSE(standin::WriteHeardSound(dir.File("no/such/dir/heard.wav"), 100));
-    EXPECT_FALSE(standin::WriteHeardSound(dir.File("too-long.wav"), 0xFFFFFFFFu))
+    std::string error;
+    EXPECT_FALSE(headless::WriteHeardSound(dir.File("no/such/dir/heard.wav"), 100, &error));
+    EXPECT_FALSE(headless::WriteHeardSound(dir.File("too-long.wav"), 0xFFFFFFFFu, &error))
         << "more than a WAVE file can hold";
 }

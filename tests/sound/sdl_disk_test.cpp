@@ -1,6 +1,7 @@
 // The SDL2 host's sound through a real SDL audio device: the "disk" driver writes what it plays
 // to a file, which must hold the sound's samples from the first one, looped without a seam.
-#include "platform/sound/sound.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 #include "platform/sound/sound_mixer.h"
 #include "wave_fixture.h"
 
@@ -52,7 +53,7 @@ TEST(SdlSoundOnDiskDevice, PlaysTheLoopedSoundFromItsFirstSampleWithoutASeam) {
         }
         SDL_Delay(20);
     }
-    standin::CloseSoundOutput();
+    HostCloseSound();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "closing gives the subsystem back";
 
     // The device may already be playing silence when the voice starts: the sound begins at the
@@ -86,7 +87,7 @@ TEST(SdlSoundOnDiskDevice, ClosingFadesOutWhatPlaysAndEndsInSilence) {
         }
         SDL_Delay(20);
     }
-    standin::CloseSoundOutput();
+    HostCloseSound();
 
     std::vector<int16_t> played = ReadRawSamples(raw);
     size_t lastFull = played.size();

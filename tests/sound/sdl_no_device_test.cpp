@@ -1,5 +1,6 @@
 // The SDL2 host's sound without an audio device: the game must play on silently.
-#include "platform/sound/sound.h"
+#include "platform/host.h"
+#include "platform/test_hooks.h"
 #include "wave_fixture.h"
 
 #include <SDL.h>
@@ -23,6 +24,6 @@ TEST(SdlSoundWithoutDevice, PlaySoundReturnsAndOpeningIsNotRetried) {
     EXPECT_EQ(PlaySoundA(nullptr, nullptr, 0), TRUE);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 
-    standin::CloseSoundOutput();
+    HostCloseSound();
     standin::ResetSound();
 }

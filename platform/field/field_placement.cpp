@@ -1,13 +1,13 @@
-// Scaling and centring of the field in the SDL host's window.
-#include "platform/sdl/placement_sdl.h"
+// Scaling and centring of the field in a host's output.
+#include "platform/field/field_placement.h"
 
 #include "platform/host.h"
 
 #include <algorithm>
 
-namespace sdlhost {
+namespace standin {
 
-SDL_Rect FieldPlacement(int outputWidth, int outputHeight) {
+Placement FieldPlacement(int outputWidth, int outputHeight) {
     constexpr int fieldWidth = standin::framebufferWidth;
     constexpr int fieldHeight = standin::framebufferHeight;
     outputWidth = std::max(outputWidth, 1);
@@ -29,7 +29,7 @@ SDL_Rect FieldPlacement(int outputWidth, int outputHeight) {
         width = std::max(
             1, static_cast<int>(static_cast<long>(outputHeight) * fieldWidth / fieldHeight));
     }
-    return SDL_Rect{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+    return Placement{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }
 
-} // namespace sdlhost
+} // namespace standin

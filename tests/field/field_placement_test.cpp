@@ -1,5 +1,5 @@
-// Where the field appears in SDL windows of every shape.
-#include "platform/sdl/placement_sdl.h"
+// Where the field appears in windows and pages of every shape.
+#include "platform/field/field_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@ namespace {
 struct PlacementCase {
     int outputWidth;
     int outputHeight;
-    SDL_Rect field;
+    standin::Placement field;
 };
 
-TEST(SdlFieldPlacement, KeepsTheAspectWithWholeMultiplesFromTwiceUp) {
+TEST(FieldPlacement, KeepsTheAspectWithWholeMultiplesFromTwiceUp) {
     const PlacementCase cases[] = {
         {800, 600, {0, 0, 800, 600}},         {1600, 1200, {0, 0, 1600, 1200}},
         {1920, 1080, {240, 0, 1440, 1080}},   // a maximised window on a full-HD screen: fitted
@@ -21,18 +21,19 @@ TEST(SdlFieldPlacement, KeepsTheAspectWithWholeMultiplesFromTwiceUp) {
         {801, 601, {0, 0, 801, 600}},
     };
     for (const PlacementCase& c : cases) {
-        SDL_Rect got = sdlhost::FieldPlacement(c.outputWidth, c.outputHeight);
-        EXPECT_TRUE(SDL_RectEquals(&got, &c.field))
+        standin::Placement got = standin::FieldPlacement(c.outputWidth, c.outputHeight);
+        EXPECT_TRUE(got.x == c.field.x && got.y == c.field.y && got.width == c.field.width &&
+                    got.height == c.field.height)
             << c.outputWidth << "x" << c.outputHeight << ": got " << got.x << "," << got.y << " "
-            << got.w << "x" << got.h;
+            << got.width << "x" << got.height;
     }
 }
 
-TEST(SdlFieldPlacement, ADegenerateOutputStillGetsAVisibleField) {
+TEST(FieldPlacement, ADegenerateOutputStillGetsAVisibleField) {
     for (auto [width, height] : {std::pair{0, 0}, std::pair{1, 600}, std::pair{800, 1}}) {
-        SDL_Rect got = sdlhost::FieldPlacement(width, height);
-        EXPECT_GE(got.w, 1);
-        EXPECT_GE(got.h, 1);
+        standin::Placement got = standin::FieldPlacement(width, height);
+        EXPECT_GE(got.width, 1);
+        EXPECT_GE(got.height, 1);
         EXPECT_GE(got.x, 0);
         EXPECT_GE(got.y, 0);
     }

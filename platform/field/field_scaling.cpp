@@ -1,11 +1,11 @@
-// Scaling the field for the SDL host's window so that the pixels stay honest at every size: at a
+// Scaling the field for a host's window so that the pixels stay honest at every size: at a
 // whole multiple each pixel is repeated; at any other size each window pixel is the area average
 // of the field pixels it covers. Between multiples that is the same picture as repeating the
 // pixels to the next whole multiple and box-filtering that down to the window: each window pixel
 // is sharp where it falls inside one field pixel and a blend only where it straddles an edge, so
 // strokes keep their width instead of coming out 1 or 2 pixels wide at random as with nearest
 // neighbour. Below the field's size the average keeps thin strokes that sampling would drop.
-#include "platform/sdl/scale_sdl.h"
+#include "platform/field/field_scaling.h"
 
 #include "platform/host.h"
 
@@ -14,12 +14,12 @@
 #include <cstring>
 #include <vector>
 
-namespace sdlhost {
+namespace standin {
 
 namespace {
 
-constexpr int fieldWidth = standin::framebufferWidth;
-constexpr int fieldHeight = standin::framebufferHeight;
+constexpr int fieldWidth = framebufferWidth;
+constexpr int fieldHeight = framebufferHeight;
 // Weights are in 1/256: a channel times its weight, summed, stays below 65,536, so red and blue
 // share one 32-bit sum without spilling into each other.
 constexpr int weightOne = 256;
@@ -171,4 +171,4 @@ void ScaleField(const uint32_t* field, uint32_t* target, int targetPitch, int wi
     ScaleFieldRows(field, target, targetPitch, width, height, 0, fieldHeight, &first, &end);
 }
 
-} // namespace sdlhost
+} // namespace standin

@@ -1,7 +1,7 @@
-// The SDL host's scaler against an area-averaged reference of the same field, and whole
+// The hosts' scaler against an area-averaged reference of the same field, and whole
 // multiples as plain repetition.
-#include "platform/sdl/placement_sdl.h"
-#include "platform/sdl/scale_sdl.h"
+#include "platform/field/field_placement.h"
+#include "platform/field/field_scaling.h"
 
 #include "platform/host.h"
 
@@ -63,7 +63,7 @@ double Reference(const std::vector<uint32_t>& field, int x, int y, int width, in
 // (1.8x). The scaler rounds twice (across, then down), each time by at most half a level, and
 // its weights are in 1/256: no channel may be off by more than 2 of 255, and on average by far
 // less than 1.
-TEST(SdlScaler, MatchesTheAreaAverageBelowAndBetweenWholeMultiples) {
+TEST(FieldScaling, MatchesTheAreaAverageBelowAndBetweenWholeMultiples) {
     struct Size {
         int windowWidth;
         int windowHeight;
@@ -71,40 +71,41 @@ TEST(SdlScaler, MatchesTheAreaAverageBelowAndBetweenWholeMultiples) {
     const Size sizes[] = {{700, 500}, {1000, 750}, {1920, 1080}};
     std::vector<uint32_t> field = TestField();
     for (const Size& size : sizes) {
-        SDL_Rect placed = sdlhost::FieldPlacement(size.windowWidth, size.windowHeight);
-        SCOPED_TRACE(std::to_string(placed.w) + "x" + std::to_string(placed.h));
-        const int pitch = placed.w + 3; // rows of the target need not be packed
-        std::vector<uint32_t> target(static_cast<size_t>(pitch) * placed.h, 0xFF000000u);
-        sdlhost::ScaleField(field.data(), target.data(), pitch, placed.w, placed.h);
+        standin::Placement placed = standin::FieldPlacement(size.windowWidth, size.windowHeight);
+        SCOPED_TRACE(std::to_string(placed.width) + "x" + std::to_string(placed.height));
+        const int pitch = placed.width + 3; // rows of the target need not be packed
+        std::vector<uint32_t> target(static_cast<size_t>(pitch) * placed.height, 0xFF000000u);
+        standin::ScaleField(field.data(), target.data(), pitch, placed.width, placed.height);
         double worst = 0;
         double total = 0;
-        for (int y = 0; y < placed.h; ++y) {
-            for (int x = 0; x < placed.w; ++x) {
+        for (int y = 0; y < placed.height; ++y) {
+            for (int x = 0; x < placed.width; ++x) {
                 uint32_t got = target[static_cast<size_t>(y) * pitch + x];
                 ASSERT_EQ(got >> 24, 0u) << "at " << x << "," << y;
                 for (int shift : {0, 8, 16}) {
-                    double error = std::fabs(((got >> shift) & 0xFF) -
-                                             Reference(field, x, y, placed.w, placed.h, shift));
+                    double error =
+                        std::fabs(((got >> shift) & 0xFF) -
+                                  Reference(field, x, y, placed.width, placed.height, shift));
                     worst = std::max(worst, error);
                     total += error;
                 }
             }
             // The padding after each row is left alone.
-            ASSERT_EQ(target[static_cast<size_t>(y) * pitch + placed.w], 0xFF000000u);
+            ASSERT_EQ(target[static_cast<size_t>(y) * pitch + placed.width], 0xFF000000u);
         }
         EXPECT_LE(worst, 2.0);
-        EXPECT_LT(total / (3.0 * placed.w * placed.h), 0.5);
+        EXPECT_LT(total / (3.0 * placed.width * placed.height), 0.5);
     }
 }
 
-TEST(SdlScaler, RepeatsEachPixelAtWholeMultiples) {
+TEST(FieldScaling, RepeatsEachPixelAtWholeMultiples) {
     std::vector<uint32_t> field = TestField();
     for (int times : {1, 2, 3}) {
         SCOPED_TRACE(times);
         int width = fieldWidth * times;
         int height = fieldHeight * times;
         std::vector<uint32_t> target(static_cast<size_t>(width) * height);
-        sdlhost::ScaleField(field.data(), target.data(), width, width, height);
+        standin::ScaleField(field.data(), target.data(), width, width, height);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 ASSERT_EQ(target[static_cast<size_t>(y) * width + x],
