@@ -1,18 +1,52 @@
 // vod's command line on Linux.
 #include "platform/sdl/options_sdl.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace sdlhost {
 
 namespace {
 
-constexpr int largestScale = 8;
+constexpr double smallestScale = 1;
+constexpr double largestScale = 8;
 
 constexpr const char* usageLine =
     "usage: vod [--fullscreen] [--mute] [--scale N] [--help] [--version]";
+
+// The scale as written ("2", "1.5"), or a problem.
+bool ParseScale(const char* text, double* scale) {
+    errno = 0;
+    char* end = nullptr;
+    double value = strtod(text, &end);
+    if (*text == '\0' || *end != '\0' || errno != 0 || !std::isfinite(value) ||
+        value < smallestScale || value > largestScale) {
+        return false;
+    }
+    *scale = value;
+    return true;
+}
+
+std::string ScaleProblem() {
+    char text[64];
+    snprintf(text, sizeof text, "--scale wants a number from %g to %g", smallestScale,
+             largestScale);
+    return text;
+}
+
+// What went to standard output reached it, or the one line that says why not (a full disk, a
+// closed pipe): the answer's status.
+int Answered(const char* what) {
+    if (fflush(stdout) == 0 && ferror(stdout) == 0) {
+        return 0;
+    }
+    fprintf(stderr, "vod: cannot write the %s: %s\n", what, strerror(errno));
+    return 1;
+}
 
 } // namespace
 
@@ -22,40 +56,56 @@ Options& HostOptions() {
 }
 
 int ParseCommandLine(int argc, const char* const* argv, const char* version, Options* options) {
-    for (int i = 0; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (strcmp(argument, "--help") == 0) {
-            printf("%s\n\n"
-                   "A brick-breaking arcade game.\n\n"
-                   "  --fullscreen  start in fullscreen (F11 or Alt+Enter toggles it)\n"
-                   "  --mute        play without sound; no audio device is opened\n"
-                   "  --scale N     open the window N times the field's 800 x 600 (1 to %d)\n"
-                   "  --help        show this and exit\n"
-                   "  --version     show the version and exit\n",
-                   usageLine, largestScale);
-            return 0;
-        }
-        if (strcmp(argument, "--version") == 0) {
-            printf("vod %s\n", version);
-            return 0;
-        }
-        if (strcmp(argument, "--fullscreen") == 0) {
+    // Every argument is read before anything is answered, so that the answer does not depend on
+    // their order: a mistake anywhere wins over --help.
+    bool help = false;
+    bool showVersion = false;
+    std::string problem;
+    for (int i = 0; i < argc && problem.empty(); ++i) {
+        std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            help = true;
+        } else if (argument == "--version" || argument == "-V") {
+            showVersion = true;
+        } else if (argument == "--fullscreen") {
             options->fullscreen = true;
-        } else if (strcmp(argument, "--mute") == 0) {
+        } else if (argument == "--mute") {
             options->mute = true;
-        } else if (strcmp(argument, "--scale") == 0 && i + 1 < argc) {
-            const char* number = argv[++i];
-            char* end = nullptr;
-            long scale = strtol(number, &end, 10);
-            if (*number == '\0' || *end != '\0' || scale < 1 || scale > largestScale) {
-                fprintf(stderr, "%s\n", usageLine);
-                return 2;
+        } else if (argument == "--scale" || argument.starts_with("--scale=")) {
+            bool joined = argument != "--scale";
+            if (!joined && i + 1 >= argc) {
+                problem = ScaleProblem();
+                break;
             }
-            options->scale = static_cast<int>(scale);
+            std::string value = joined ? argument.substr(8) : argv[++i];
+            if (!ParseScale(value.c_str(), &options->scale)) {
+                problem = ScaleProblem() + ", not '" + value + "'";
+            }
+        } else if (argument.starts_with("-")) {
+            problem = "unknown option '" + argument + "'";
         } else {
-            fprintf(stderr, "%s\n", usageLine);
-            return 2;
+            problem = "unexpected argument '" + argument + "'";
         }
+    }
+    if (!problem.empty()) {
+        fprintf(stderr, "vod: %s\n%s\n", problem.c_str(), usageLine);
+        return 2;
+    }
+    if (help) {
+        printf("%s\n\n"
+               "A brick-breaking arcade game.\n\n"
+               "  --fullscreen  start in fullscreen (F11 or Alt+Enter toggles it)\n"
+               "  --mute        play without sound; no audio device is opened\n"
+               "  --scale N     open the window N times the field's 800 x 600 (%g to %g,\n"
+               "                1.5 as well as 2)\n"
+               "  -h, --help    show this and exit\n"
+               "  -V, --version show the version and exit\n",
+               usageLine, smallestScale, largestScale);
+        return Answered("help");
+    }
+    if (showVersion) {
+        printf("vod %s\n", version);
+        return Answered("version");
     }
     return -1;
 }

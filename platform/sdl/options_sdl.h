@@ -8,16 +8,17 @@ namespace sdlhost {
 struct Options {
     bool fullscreen = false; // start in desktop fullscreen
     bool mute = false;       // open no audio device at all
-    int scale = 1;           // the window's client area, in multiples of the field
+    double scale = 1;        // the window's client area, in multiples of the field
 };
 
 // Read by the SDL host when it opens the window and the audio device; set by vod's main.
 Options& HostOptions();
 
 // Called by vod's main with its arguments (without the program's name). Fills options and
-// returns -1 when the game is to run; else the exit status, with what was printed: the usage on
-// standard output for --help, the version for --version (0), or one line of usage on standard
-// error for anything it does not know (2).
+// returns -1 when the game is to run; else the exit status, with what was printed: the help on
+// standard output for --help, the version for --version (0, or 1 with one line on standard
+// error when standard output cannot take it), or a line naming the problem and the usage line
+// on standard error for anything wrong anywhere on the line (2).
 int ParseCommandLine(int argc, const char* const* argv, const char* version, Options* options);
 
 } // namespace sdlhost

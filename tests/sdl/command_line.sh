@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vod's command line as a shell sees it, with no display at all: --help and --version answer on
-# standard output with status 0 and open no window; anything unknown gets one line of usage on
-# standard error and status 2.
+# standard output with status 0 and open no window, or status 1 with one line when standard
+# output is full; anything wrong gets a line naming it and the usage line on standard error and
+# status 2.
 #
 #   command_line.sh VOD
 set -euo pipefail
@@ -35,14 +36,25 @@ run --version
 grep -qE '^vod [0-9]+\.[0-9]+\.[0-9]+$' "$WORK/out" || fail "--version: $(cat "$WORK/out")"
 [[ ! -s "$WORK/err" ]] || fail "--version wrote to stderr: $(cat "$WORK/err")"
 
-for arguments in "--bogus" "--scale" "--scale 0" "--fullscreen extra" "-h"; do
+for arguments in "--bogus" "--scale" "--scale 0" "--fullscreen extra" "--help -x"; do
     # shellcheck disable=SC2086 # each case is a word list
     run $arguments
     ((STATUS == 2)) || fail "'$arguments': status $STATUS, expected 2"
     [[ ! -s "$WORK/out" ]] || fail "'$arguments' wrote to stdout"
     lines=$(wc -l <"$WORK/err")
-    if ((lines != 1)) || ! grep -q '^usage: vod ' "$WORK/err"; then
-        fail "'$arguments': expected one usage line on stderr, got: $(cat "$WORK/err")"
+    if ((lines != 2)) || ! head -n1 "$WORK/err" | grep -q '^vod: ' ||
+        ! tail -n1 "$WORK/err" | grep -q '^usage: vod '; then
+        fail "'$arguments': expected the problem and the usage line on stderr, got: $(cat "$WORK/err")"
+    fi
+done
+
+# A help or version that cannot be written is an error, as it is for any command.
+for option in --help --version; do
+    STATUS=0
+    env -u DISPLAY "$vod" "$option" >/dev/full 2>"$WORK/err" || STATUS=$?
+    ((STATUS == 1)) || fail "$option >/dev/full: status $STATUS, expected 1"
+    if (($(wc -l <"$WORK/err") != 1)) || ! grep -q '^vod: cannot write the ' "$WORK/err"; then
+        fail "$option >/dev/full: expected one line on stderr, got: $(cat "$WORK/err")"
     fi
 done
 

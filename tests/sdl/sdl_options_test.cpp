@@ -16,7 +16,8 @@ struct CommandCase {
     int status; // -1: the game runs
     bool fullscreen;
     bool mute;
-    int scale;
+    double scale;
+    const char* problem = nullptr; // the first line on stderr for status 2
 };
 
 TEST(SdlCommandLine, SetsTheOptionsOrEndsWithItsStatus) {
@@ -24,16 +25,28 @@ TEST(SdlCommandLine, SetsTheOptionsOrEndsWithItsStatus) {
         {{}, -1, false, false, 1},
         {{"--fullscreen", "--mute"}, -1, true, true, 1},
         {{"--scale", "3"}, -1, false, false, 3},
+        {{"--scale=1.5"}, -1, false, false, 1.5},
         {{"--scale", "8", "--fullscreen"}, -1, true, false, 8},
         {{"--help"}, 0, false, false, 1},
+        {{"-h"}, 0, false, false, 1},
         {{"--version"}, 0, false, false, 1},
-        {{"--scale"}, 2, false, false, 1},
-        {{"--scale", "0"}, 2, false, false, 1},
-        {{"--scale", "9"}, 2, false, false, 1},
-        {{"--scale", "2x"}, 2, false, false, 1},
-        {{"--scale", ""}, 2, false, false, 1},
-        {{"-h"}, 2, false, false, 1},
-        {{"--mute", "level"}, 2, false, false, 1},
+        {{"-V"}, 0, false, false, 1},
+        {{"--scale"}, 2, false, false, 1, "vod: --scale wants a number from 1 to 8"},
+        {{"--scale", "0"}, 2, false, false, 1, "vod: --scale wants a number from 1 to 8, not '0'"},
+        {{"--scale", "9"}, 2, false, false, 1, "vod: --scale wants a number from 1 to 8, not '9'"},
+        {{"--scale=2x"}, 2, false, false, 1, "vod: --scale wants a number from 1 to 8, not '2x'"},
+        {{"--scale", ""}, 2, false, false, 1, "vod: --scale wants a number from 1 to 8, not ''"},
+        {{"--scale", "nan"},
+         2,
+         false,
+         false,
+         1,
+         "vod: --scale wants a number from 1 to 8, not 'nan'"},
+        {{"--bogus"}, 2, false, false, 1, "vod: unknown option '--bogus'"},
+        {{"--mute", "level"}, 2, false, false, 1, "vod: unexpected argument 'level'"},
+        // A mistake anywhere wins, whatever the order.
+        {{"--bogus", "--help"}, 2, false, false, 1, "vod: unknown option '--bogus'"},
+        {{"--help", "--bogus"}, 2, false, false, 1, "vod: unknown option '--bogus'"},
     };
     for (const CommandCase& c : cases) {
         std::string line;
@@ -59,8 +72,8 @@ TEST(SdlCommandLine, SetsTheOptionsOrEndsWithItsStatus) {
             EXPECT_NE(out, "");
         } else {
             EXPECT_EQ(out, "");
-            EXPECT_EQ(err.rfind("usage: vod ", 0), 0u) << err;
-            EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+            EXPECT_EQ(err, std::string(c.problem) + "\nusage: vod [--fullscreen] [--mute] "
+                                                    "[--scale N] [--help] [--version]\n");
         }
     }
 }
