@@ -7,11 +7,15 @@
 # server resets each time its last client leaves, and a poller (xwininfo, xdotool) that connects
 # and leaves while the program under test is still connecting can have that connection refused.
 start_display() {
+    # A display started before in the same WORK left its number there.
+    rm -f "$WORK/display.txt"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display.txt" \
         >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local waited=0
-    while [[ ! -s "$WORK/display.txt" ]]; do
+    # The number ends with a newline once Xvfb has written all of it.
+    while [[ "$(tail -c1 "$WORK/display.txt" 2>/dev/null)" != "" ||
+        ! -s "$WORK/display.txt" ]]; do
         if ! kill -0 "$XVFB_PID" 2>/dev/null || ((waited >= 100)); then
             echo "Xvfb did not start:" >&2
             cat "$WORK/xvfb.log" >&2

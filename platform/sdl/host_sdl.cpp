@@ -3,7 +3,9 @@
 #include "platform/sdl/options_sdl.h"
 #include "platform/sdl/present_sdl.h"
 #include "platform/gdi/text_gbk.h"
+#include "platform/sdl/signals_sdl.h"
 #include "platform/sdl/sound_sdl.h"
+#include "platform/sdl/x11_sdl.h"
 #include "platform/host.h"
 
 #include <SDL.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,12 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_Cursor* classCursor = nullptr;
 bool videoStarted = false;
+bool closeAskedBySignal = false;
+
+// Fullscreen that the host makes itself, with no window manager to ask: the window covers its
+// display, and goes back to where it was.
+bool ownFullscreen = false;
+SDL_Rect windowedPlace{};
 
 // The virtual key each physical key is holding down, 0 when up. Two keys can hold the same
 // virtual key (both Enters, both Shifts): it stays down until the last of them is released.
@@ -206,6 +215,36 @@ void StopGamepads() {
     }
 }
 
+bool Fullscreen() {
+    return ownFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// A window manager makes a window fullscreen when asked. Without one (a kiosk, a cabinet) SDL's
+// request goes unanswered: SDL waits 100 ms for it, then draws for a screen-sized window that is
+// not there. The host then moves and sizes the window over its display itself, at once.
+void SetFullscreen(bool on) {
+    if (on == Fullscreen()) {
+        return;
+    }
+    if (ownFullscreen) {
+        ownFullscreen = false;
+        SDL_SetWindowSize(window, windowedPlace.w, windowedPlace.h);
+        SDL_SetWindowPosition(window, windowedPlace.x, windowedPlace.y);
+        return;
+    }
+    SDL_Rect display{};
+    if (on && !sdlhost::WindowManagerRunning(window) &&
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) == 0) {
+        ownFullscreen = true;
+        SDL_GetWindowPosition(window, &windowedPlace.x, &windowedPlace.y);
+        SDL_GetWindowSize(window, &windowedPlace.w, &windowedPlace.h);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+        return;
+    }
+    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 void OnKeyDown(const SDL_KeyboardEvent& key) {
     SDL_Scancode scancode = key.keysym.scancode;
     int virtualKey = sdlhost::VirtualKeyOf(key.keysym.sym, scancode);
@@ -220,8 +259,7 @@ void OnKeyDown(const SDL_KeyboardEvent& key) {
     // as the platform would deliver them; the game does nothing with either.
     bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     if (key.repeat == 0 && (virtualKey == VK_F11 || (virtualKey == VK_RETURN && alt))) {
-        bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SetFullscreen(!Fullscreen());
     }
     // The platform's default window procedure closes a window on Alt+F4. Desktops usually take
     // that key themselves; this serves when none does (a bare X server).
@@ -387,11 +425,25 @@ void HostWaitOnClock(bool startOfWait) {
     SleepToNextMillisecond();
 }
 
+// Called by Sleep, which only the end screens do: cut short by SIGINT or SIGTERM, so that the
+// game ends at once with the end screen's own status.
 void HostSleep(DWORD milliseconds) {
-    SDL_Delay(milliseconds);
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += milliseconds / 1000;
+    until.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000;
+    if (until.tv_nsec >= 1000000000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000;
+    }
+    // A signal interrupts the sleep (EINTR), and is then seen here.
+    while (!sdlhost::SignalArrived() &&
+           clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 bool OpenShownWindow(const char* caption, int x, int y, int width, int height, std::string* why);
+bool ShowWindow(const char* caption, int x, int y, int width, int height, std::string* why);
 
 // Called by CreateWindowExA, once per run.
 bool HostOpenWindow(const char* caption, int x, int y, int width, int height, std::string* why) {
@@ -407,11 +459,13 @@ bool HostOpenWindow(const char* caption, int x, int y, int width, int height, st
     // Xlib's input method reads the locale's compose table at start, half a megabyte of text
     // parsed in some 20 ms. Compose sequences only make text; the game takes keys, never text.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // The window's first paint makes the game's fonts, and fontconfig's start (reading its
-    // configuration and cache files, some 12 ms) is most of that: it runs beside the display's.
-    std::thread fontconfigStart([] { FcInit(); });
+    sdlhost::GuardStartUp();
     bool opened = OpenShownWindow(caption, x, y, width, height, why);
-    fontconfigStart.join();
+    if (opened) {
+        sdlhost::WatchSignals();
+    } else {
+        sdlhost::StopGuardingStartUp();
+    }
     return opened;
 }
 
@@ -421,16 +475,28 @@ bool OpenShownWindow(const char* caption, int x, int y, int width, int height, s
         return false;
     }
     videoStarted = true;
+    if (strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        sdlhost::EndOnLostX11Connection();
+    }
+    // The window's first paint makes the game's fonts, and fontconfig's start (reading its
+    // configuration and cache files, some 12 ms) is most of that: it runs beside the window's
+    // making. Not before the video driver's start, which may fork (D-Bus autolaunch): a child
+    // forked while another thread holds the allocator's lock can never take it.
+    std::thread fontconfigStart([] { FcInit(); });
+    bool shown = ShowWindow(caption, x, y, width, height, why);
+    fontconfigStart.join();
+    return shown;
+}
+
+// Called by OpenShownWindow once the video driver is up: the window and its presentation.
+bool ShowWindow(const char* caption, int x, int y, int width, int height, std::string* why) {
     // An OpenGL window only for a renderer that needs one: making it loads the whole OpenGL
     // stack, which without graphics hardware is tens of megabytes and most of the start-up.
     std::string utf8Caption = Utf8OfGbk(caption);
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
     const sdlhost::Options& options = sdlhost::HostOptions();
-    if (options.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
-    width *= options.scale;
-    height *= options.scale;
+    width = static_cast<int>(std::lround(width * options.scale));
+    height = static_cast<int>(std::lround(height * options.scale));
     // Where the program asked, as the platform places a window's outer corner; a window manager
     // that places windows itself may still choose.
     if (x == CW_USEDEFAULT) {
@@ -455,6 +521,10 @@ bool OpenShownWindow(const char* caption, int x, int y, int width, int height, s
     // Keys are keys here, not text: no input method may swallow them into a composition.
     SDL_StopTextInput();
     std::fill(std::begin(virtualKeyHeldBy), std::end(virtualKeyHeldBy), 0);
+    // Made as a window first, so that there is a window manager to ask, or the host's own way.
+    if (options.fullscreen) {
+        SetFullscreen(true);
+    }
     return true;
 }
 
@@ -467,6 +537,10 @@ void HostCloseWindow() {
 void HostPoll() {
     if (window == nullptr) {
         return;
+    }
+    if (sdlhost::SignalArrived() && !closeAskedBySignal) {
+        closeAskedBySignal = true;
+        standin::RequestClose();
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -492,9 +566,6 @@ void HostPoll() {
             break;
         case SDL_WINDOWEVENT:
             OnWindowEvent(event.window);
-            break;
-        case SDL_QUIT: // a signal such as Ctrl+C in the terminal: close as the close button does
-            standin::RequestClose();
             break;
         default:
             break;

@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <dlfcn.h>
+
 namespace {
 
 enum class DeviceState { closed, open, unavailable };
@@ -31,6 +34,25 @@ void SDLCALL FillAudio(void*, Uint8* stream, int length) {
     }
 }
 
+// Without a sound card ALSA writes lines of its own to stderr before SDL reports the failure,
+// which vod says in one line. SDL loads ALSA when it starts its audio: loaded first, the same
+// library takes a handler that keeps quiet. Nothing happens where there is no ALSA.
+void KeepQuiet(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) {
+        return;
+    }
+    auto setHandler =
+        reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) {
+        setHandler(KeepQuiet);
+    }
+    // Kept loaded: SDL's own dlopen then finds this instance, with the handler set.
+}
+
 // Opens the device once. When there is none (no sound server, no card, a driver named in
 // SDL_AUDIODRIVER that does not exist) the game plays on without sound, and later calls do not
 // try again: a failing open can take a noticeable time, and the game starts a sound per screen.
@@ -42,8 +64,9 @@ bool DeviceReady() {
     if (sdlhost::HostOptions().mute) {
         return false;
     }
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        SDL_Log("vod: playing without sound: %s", SDL_GetError());
+        fprintf(stderr, "vod: playing without sound: %s\n", SDL_GetError());
         return false;
     }
     SDL_AudioSpec wanted{};
@@ -55,7 +78,7 @@ bool DeviceReady() {
     // No changes allowed: SDL converts our one format to whatever the device takes.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0) {
-        SDL_Log("vod: playing without sound: %s", SDL_GetError());
+        fprintf(stderr, "vod: playing without sound: %s\n", SDL_GetError());
         // The audio subsystem stays up, idle, until the process ends: quitting it now would wait
         // for SDL's device hot-plug thread to finish a sleep of 100 ms, a freeze as play starts.
         return false;

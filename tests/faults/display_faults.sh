@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Linux game, vod, under faults: no display at all, no audio device, no usable font, the
-# window closed during an end screen's pause, a burst of resizes during play. Each case but the
-# first runs on a private Xvfb, with keys from xdotool.
+# The Linux game, vod, under faults: no display at all, a display that never answers, the display
+# lost in play, signals, no audio device, no usable font, the window closed during an end
+# screen's pause, a burst of resizes during play. Each case but the first two runs on a private
+# Xvfb, with keys from xdotool.
 #
 #   display_faults.sh CASE VOD X_CLIENT
-#   CASE: no-display | no-audio | no-font | end-screen-close | resize-burst
+#   CASE: no-display | silent-display | lost-display | signals | no-audio | no-font |
+#         end-screen-close | resize-burst
 set -euo pipefail
 
 case_name=$1
@@ -13,7 +15,11 @@ X_CLIENT=${3:-}
 WORK=$(mktemp -d)
 source "$(dirname "$0")/private_display.sh"
 VOD_PID=
+SILENT_PID=
 cleanup() {
+    if [[ -n "$SILENT_PID" ]]; then
+        kill "$SILENT_PID" 2>/dev/null || true
+    fi
     if [[ -n "$VOD_PID" ]]; then
         kill "$VOD_PID" 2>/dev/null || true
         wait "$VOD_PID" 2>/dev/null || true
@@ -30,10 +36,19 @@ fail() {
 
 readonly VK_F1=112
 
-# start_vod [ENV...]: starts vod on the private display and waits for its window.
-start_vod() {
-    env "$@" "$vod" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt" &
+# launch_vod [ENV...]: starts vod in the background as a terminal would start it, with SIGINT
+# not ignored (a script's background jobs ignore it), and without an audio device (whose absence
+# would be a line on stderr), unless ENV names one.
+launch_vod() {
+    env SDL_AUDIODRIVER=dummy "$@" python3 -c \
+        'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
+        "$vod" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt" &
     VOD_PID=$!
+}
+
+# start_vod [ENV...]: launches vod on the private display and waits for its window.
+start_vod() {
+    launch_vod "$@"
     wait_for_window 20
 }
 
@@ -70,6 +85,51 @@ wait_for_win_screen() {
     wait_for_colour 255,0,0 500 30 || fail "the win screen did not show"
 }
 
+now() { date +%s.%N; }
+# seconds_since START: the seconds from START (now's output) to now, to two decimals.
+seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+# at_most SECONDS LIMIT WHAT: fails when SECONDS is over LIMIT.
+at_most() {
+    if awk -v t="$1" -v l="$2" 'BEGIN { exit !(t > l) }'; then
+        fail "$case_name: $3 took $1 s, more than $2 s"
+    fi
+}
+
+# expect_only_line LINE: stderr holds exactly that one line.
+expect_only_line() {
+    if [[ "$(cat "$WORK/stderr.txt")" != "$1" ]]; then
+        fail "$case_name: expected the one line '$1' on stderr, got:"
+        cat "$WORK/stderr.txt" >&2
+    fi
+}
+
+# A listener on a free TCP display number that takes connections and never answers: what a hung
+# X server, or a remote one behind a stalled link, looks like. Sets SILENT_DISPLAY.
+start_silent_display() {
+    python3 -c '
+import socket, sys, time
+for number in range(60, 200):
+    listener = socket.socket()
+    try:
+        listener.bind(("127.0.0.1", 6000 + number))
+        break
+    except OSError:
+        listener.close()
+listener.listen(8)
+print(number, flush=True)
+held = []
+while True:
+    connection, _ = listener.accept()
+    held.append(connection)
+' >"$WORK/silent.txt" &
+    SILENT_PID=$!
+    for ((tries = 0; tries < 100; ++tries)); do
+        [[ -s "$WORK/silent.txt" ]] && break
+        sleep 0.05
+    done
+    SILENT_DISPLAY="127.0.0.1:$(head -n1 "$WORK/silent.txt")"
+}
+
 case "$case_name" in
 no-display)
     STATUS=0
@@ -84,14 +144,99 @@ no-display)
         cat "$WORK/stderr.txt" >&2
     fi
     ;;
+silent-display)
+    # Start-up waits on the display's answer: a signal ends it at once with the signal's status,
+    # and without one it gives up after 10 s with one line.
+    start_silent_display
+    for signal in TERM INT; do
+        launch_vod DISPLAY="$SILENT_DISPLAY"
+        sleep 1
+        sent=$(now)
+        kill -s "$signal" "$VOD_PID"
+        finish_vod 5
+        at_most "$(seconds_since "$sent")" 1 "ending on SIG$signal"
+        expect_status $((128 + $(kill -l "$signal")))
+    done
+    started=$(now)
+    launch_vod DISPLAY="$SILENT_DISPLAY"
+    finish_vod 20
+    took=$(seconds_since "$started")
+    if awk -v t="$took" 'BEGIN { exit !(t < 9.5 || t > 15) }'; then
+        fail "$case_name: gave up after $took s, not after about 10 s"
+    fi
+    expect_status 1
+    expect_only_line "vod: the display did not answer within 10 s"
+    ;;
+lost-display)
+    # The display goes away in play, ten times by killing the X server and ten by a force-quit
+    # (the X server closing vod's connection): one line and status 1 at once, every time.
+    for how in server force-quit; do
+        for ((round = 1; round <= 10; ++round)); do
+            start_display
+            start_vod
+            start_play
+            lost=$(now)
+            if [[ "$how" == server ]]; then
+                stop_display
+            else
+                xdotool windowkill "$WINDOW"
+            fi
+            finish_vod 5
+            at_most "$(seconds_since "$lost")" 1 "ending after the $how loss (round $round)"
+            expect_status 1
+            expect_only_line "vod: the display connection was lost"
+            stop_display
+        done
+    done
+    ;;
+signals)
+    # SIGTERM and SIGINT close the window as its close button does, on the title and in play
+    # (status 0); on an end screen, which takes no messages, they cut the screen short and the
+    # game ends with its own status. Either way within a frame or two.
+    start_display
+    for where in title play win-screen; do
+        for signal in TERM INT; do
+            start_vod
+            expected=0
+            case "$where" in
+            play) start_play ;;
+            win-screen)
+                start_play
+                xdotool key F1
+                wait_for_win_screen
+                expected=$VK_F1
+                ;;
+            esac
+            sent=$(now)
+            kill -s "$signal" "$VOD_PID"
+            finish_vod 5
+            at_most "$(seconds_since "$sent")" 1 "ending on SIG$signal on the $where"
+            expect_status "$expected"
+        done
+    done
+    ;;
 no-audio)
-    # The game must play on, silently, and end as it always does.
+    # The game must play on, silently, and end as it always does, saying so in one line. Through
+    # ALSA on a machine without a sound card, ALSA's own complaints stay out of stderr.
     start_display
     start_vod SDL_AUDIODRIVER=no-such-audio-driver
     play_then_win
     wait_for_win_screen
     finish_vod 30
     expect_status "$VK_F1"
+    if (($(wc -l <"$WORK/stderr.txt") != 1)) || ! grep -q '^vod: playing without sound: ' \
+        "$WORK/stderr.txt"; then
+        fail "$case_name: expected one line on stderr, got:"
+        cat "$WORK/stderr.txt" >&2
+    fi
+    start_vod SDL_AUDIODRIVER=alsa
+    sleep 1
+    kill -s TERM "$VOD_PID"
+    finish_vod 5
+    if grep -v '^vod: playing without sound: ' "$WORK/stderr.txt" | grep -q .; then
+        fail "$case_name: ALSA wrote to stderr:"
+        cat "$WORK/stderr.txt" >&2
+    fi
     ;;
 no-font)
     # A fontconfig that knows no font: the title, play and the win screen draw only cells, and

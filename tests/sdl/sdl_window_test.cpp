@@ -133,6 +133,12 @@ class SdlWindowTest : public ::testing::Test {
     }
 
     // The window's client area on the screen, as X reports it.
+    bool CoversTheScreen() {
+        int x, y, width, height;
+        ClientGeometry(&x, &y, &width, &height);
+        return x == 0 && y == 0 && width == 1280 && height == 1024;
+    }
+
     void ClientGeometry(int* x, int* y, int* width, int* height) {
         std::string info = X("xwininfo -id " + WindowId());
         auto field = [&](const char* label) {
@@ -502,10 +508,6 @@ TEST_F(SdlWindowTest, AGamePadHoldsKeysUntilReleasedOrUnplugged) {
     EXPECT_EQ(GetAsyncKeyState(VK_RETURN) & 0x8000, 0);
 }
 
-bool Fullscreen(SDL_Window* shown) {
-    return (SDL_GetWindowFlags(shown) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
-
 bool Took(const std::vector<MSG>& taken, UINT message, WPARAM virtualKey) {
     for (const MSG& msg : taken) {
         if (msg.message == message && msg.wParam == virtualKey) {
@@ -517,17 +519,17 @@ bool Took(const std::vector<MSG>& taken, UINT message, WPARAM virtualKey) {
 
 // F11 and Alt+Enter switch desktop fullscreen on and off (as SDL records it: without a window
 // manager nothing on the X screen changes), and the keys still reach the program.
+// Without a window manager (as here, and in a kiosk) nobody answers a fullscreen request: the
+// host covers the screen with the window itself, and puts it back where it was.
 TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenAndStillArrive) {
     OpenWindow();
     Focus();
-    SDL_Window* shown = SDL_GetKeyboardFocus();
-    ASSERT_NE(shown, nullptr);
-    ASSERT_FALSE(Fullscreen(shown));
+    ASSERT_FALSE(CoversTheScreen());
 
     X("xdotool key F11");
     std::vector<MSG> taken = PumpUntil(Is(WM_KEYUP, VK_F11));
     EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_F11));
-    EXPECT_TRUE(Fullscreen(shown));
+    EXPECT_TRUE(CoversTheScreen());
 
     X("xdotool key alt+Return");
     bool altUp = false;
@@ -540,21 +542,42 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenAndStillArrive) {
     EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_MENU));
     EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_RETURN));
     EXPECT_TRUE(Took(taken, WM_KEYUP, VK_RETURN));
-    EXPECT_FALSE(Fullscreen(shown));
+    EXPECT_FALSE(CoversTheScreen());
+    int x, y, width, height;
+    ClientGeometry(&x, &y, &width, &height);
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 200);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
 
     // Enter alone is only a key.
     X("xdotool key Return");
     PumpUntil(Is(WM_KEYUP, VK_RETURN));
-    EXPECT_FALSE(Fullscreen(shown));
+    EXPECT_FALSE(CoversTheScreen());
 }
 
+// The whole field shows, fitted to the screen: its corners' colours are where the fitted field's
+// corners are (1280 x 1024: the field at 1280 x 960, 32 rows of bars above and below).
 TEST_F(SdlWindowTest, FullscreenOptionOpensTheWindowInFullscreen) {
     sdlhost::HostOptions().fullscreen = true;
     OpenWindow();
     Focus();
-    SDL_Window* shown = SDL_GetKeyboardFocus();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(Fullscreen(shown));
+    EXPECT_TRUE(CoversTheScreen());
+    FillField(0, 0, 800, 600, 0x808080);
+    FillField(0, 0, 10, 10, 0x00FF00);
+    FillField(790, 590, 800, 600, 0x0000FF);
+    PumpUntil([](const MSG& msg) { return msg.message == WM_PAINT; });
+    FillField(0, 0, 800, 600, 0x808080);
+    FillField(0, 0, 10, 10, 0x00FF00);
+    FillField(790, 590, 800, 600, 0x0000FF);
+    Sleep(1);
+    Screenshot shot;
+    ASSERT_TRUE(TakeScreenshot(display, &shot));
+    EXPECT_EQ(shot.At(0, 31), 0x000000u);
+    EXPECT_EQ(shot.At(2, 34), 0x00FF00u);
+    EXPECT_EQ(shot.At(640, 512), 0x808080u);
+    EXPECT_EQ(shot.At(1277, 989), 0x0000FFu);
+    EXPECT_EQ(shot.At(1279, 992), 0x000000u);
 }
 
 TEST_F(SdlWindowTest, ScaleOptionMultipliesTheClientArea) {

@@ -1,0 +1,19 @@
+// What the SDL host does on X11 itself, where SDL 2 leaves it undone: a lost connection ends the
+// game at once, and fullscreen works without a window manager.
+#pragma once
+
+#include <SDL.h>
+
+namespace sdlhost {
+
+// Called by HostOpenWindow once the video driver is up: when the connection to the X server
+// breaks (the server goes away, or a desktop's force-quit kills the client), whichever thread
+// sees it writes one line and ends the process with status 1, instead of Xlib's own exit, which
+// runs the program's exit handlers with the connection gone.
+void EndOnLostX11Connection();
+
+// Whether a window manager looks after the window: one that answers fullscreen requests. Always
+// true off X11, where the compositor does.
+bool WindowManagerRunning(SDL_Window* window);
+
+} // namespace sdlhost
