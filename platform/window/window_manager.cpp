@@ -531,6 +531,13 @@ int WINAPI ShowCursor(BOOL show) {
     if (wasVisible != standin::CursorVisible()) {
         HostShowCursor(standin::CursorVisible());
     }
+    if (wasVisible && !standin::CursorVisible()) {
+        // vod hides the cursor as play starts. Key-downs still waiting then were pressed while
+        // the title showed, where F1 to F3 do nothing: taken by the play loop, a cheat held on
+        // the title with Enter pressed over it would win or lose the game before its first
+        // frame. They are dropped; the keys' state stays, and a key still held repeats in play.
+        std::erase_if(inputQueue, [](const MSG& waiting) { return waiting.message == WM_KEYDOWN; });
+    }
     return cursorCount;
 }
 

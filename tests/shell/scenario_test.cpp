@@ -516,6 +516,24 @@ const Scenario scenarios[] = {
          "1160 PeekMessageA 0 0 1 = 1 275 1", "1160 TextOutA 10 10 \"Your scores:  500\" 17"},
         {"TextOutA 10 10 \"Your scores:  600\" 17"},
     },
+    {
+        // F1 held on the title, Enter pressed over it and F1 let go: the title took its repeats
+        // (F1 does nothing there), and the one still waiting as play starts is dropped, so the
+        // game is not won before its first frame. F1's release is the first message of play.
+        "ACheatHeldOnTheTitleDoesNotActInPlay",
+        "0 down F1 repeat\n"
+        "700 down RETURN\n"
+        "701 up F1\n"
+        "760 up RETURN\n"
+        "1000 tap ESCAPE\n",
+        0,
+        27,
+        {"700 #202 0x4000D"},
+        {},
+        {"650 PeekMessageA 0 0 1 = 1 256 112", "700 ShowCursor 0 = -1",
+         "700 PeekMessageA 0 0 1 = 1 15 0", "715 PeekMessageA 0 0 1 = 1 257 112"},
+        {"PlaySoundA \"celt1\" 0x40005"},
+    },
 };
 
 // Test names and failure messages show the scenario's name, not its bytes.
