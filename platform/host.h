@@ -104,6 +104,12 @@ constexpr int framebufferHeight = 600;
 // The picture as it is now, for a host that shows or saves it outside HostPresent (the headless
 // host's last snapshots).
 Picture CurrentPicture();
+// Called by a host whose window shows the field at another size than its 800 x 600 pixels: from
+// the next HostPresent on, the picture is width x height pixels, the whole field drawn at that
+// scale (at 800 x 600, the field itself). The program still draws into 800 x 600 client pixels;
+// each of its calls is drawn at its scaled place, text at its scaled height. The new picture
+// starts as the old one scaled, and is handed over whole.
+void SetPictureSize(int width, int height);
 
 // What a run writes besides its picture and sound. Called by the program's main before WinMain
 // (vod-headless) and by tests; every file stays the caller's to close.

@@ -17,10 +17,11 @@ namespace standin {
 HDC WindowDC();
 // Background erase for BeginPaint: fills the whole framebuffer with a brush's colour.
 void EraseWithBrush(HBRUSH brush);
-// Called by ShowPicture as it hands the picture to the host: the bands of rows drawn on since
-// the last call, in order and apart, into bands (emptied first), and forgets them. Every drawing
-// call marks the rows of its box, a few more than it may change; all rows are marked at the
-// start and after an erase.
+// Called by ShowPicture as it hands the picture to the host, between frames: a picture size
+// asked for (SetPictureSize) takes effect, then the bands of the picture's rows drawn on since
+// the last call go into bands (emptied first), in order and apart, and are forgotten. Every
+// drawing call marks the rows of its box, a few more than it may change; all rows are marked at
+// the start, after an erase and after a new size.
 void TakeBandsDrawn(std::vector<RowBand>* bands);
 
 // ---- Clock (kernel/clock.cpp) ------------------------------------------------------------------

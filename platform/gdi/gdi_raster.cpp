@@ -267,12 +267,24 @@ EllipseExtent EllipseExtentOf(long long w, long long h, long long j) {
     return extent;
 }
 
-// Row j of the ellipse whose box's top-left is (left, top); the rows above and below decide
-// which of its pixels are outline: those with a 4-neighbour outside. A row with no other pixel
-// is all outline, in the pen's colour whatever its style.
+// The pixels of a row that are not outline: those whose 4-neighbours are all inside, from the
+// rows above and below. Empty when the row has no other pixel.
+EllipseExtent InteriorOf(const EllipseExtent& above, const EllipseExtent& here,
+                         const EllipseExtent& below) {
+    EllipseExtent inside{false, 0, -1};
+    if (here.present && above.present && below.present) {
+        inside.lo = std::max({here.lo + 1, above.lo, below.lo});
+        inside.hi = std::min({here.hi - 1, above.hi, below.hi});
+        inside.present = inside.lo <= inside.hi;
+    }
+    return inside;
+}
+
+// Row j of the ellipse whose box's top-left is (left, top), with the part inside its outline. A
+// row with no inside is all outline, in the pen's colour whatever its style.
 void DrawEllipseRow(const Canvas& canvas, long long left, long long top, long long j,
-                    const EllipseExtent& above, const EllipseExtent& here,
-                    const EllipseExtent& below, const Pen& pen, const Fill& fill) {
+                    const EllipseExtent& here, const EllipseExtent& inside, const Pen& pen,
+                    const Fill& fill) {
     long long y = top + j;
     auto span = [&](long long from, long long to, uint32_t colour) {
         FillSpan(canvas, y, left + from, left + to, colour);
@@ -283,15 +295,11 @@ void DrawEllipseRow(const Canvas& canvas, long long left, long long top, long lo
         }
         return;
     }
-    long long innerLo = 0, innerHi = -1;
-    if (above.present && below.present) {
-        innerLo = std::max({here.lo + 1, above.lo, below.lo});
-        innerHi = std::min({here.hi - 1, above.hi, below.hi});
-    }
-    if (innerLo > innerHi) {
+    if (!inside.present) {
         span(here.lo, here.hi + 1, pen.colour);
         return;
     }
+    long long innerLo = inside.lo, innerHi = inside.hi;
     if (fill.present) {
         span(innerLo, innerHi + 1, fill.colour);
     }
@@ -319,9 +327,8 @@ void DrawEllipseRow(const Canvas& canvas, long long left, long long top, long lo
 
 } // namespace
 
-void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int bottomIn,
-                 const Pen& pen, const Fill& fill) {
-    long long left = leftIn, right = rightIn, top = topIn, bottom = bottomIn;
+void DrawEllipse(const Canvas& canvas, long long left, long long top, long long right,
+                 long long bottom, const Pen& pen, const Fill& fill) {
     Normalise(&left, &right);
     Normalise(&top, &bottom);
     long long w = right - left;
@@ -329,24 +336,52 @@ void DrawEllipse(const Canvas& canvas, int leftIn, int topIn, int rightIn, int b
     if (w <= 0 || h <= 0 || (w == 1 && h == 1)) {
         return; // as with rectangles, nothing for an empty or a one-pixel box
     }
+    // A wider outline is what lies outside the inside of the ellipse inscribed in the box made
+    // that much smaller on every side; at 1 that ellipse is this one.
+    long long inset = std::max(pen.thickness, 1) - 1;
+    long long innerW = w - 2 * inset;
+    long long innerH = h - 2 * inset;
     // Only the rows that reach the canvas are visited, however large the box; each row's extent
     // is found once and passed on to its neighbours.
     long long j0 = std::max<long long>(0, -top);
     long long j1 = std::min<long long>(h, canvas.height - top);
     EllipseExtent above = EllipseExtentOf(w, h, j0 - 1);
     EllipseExtent here = EllipseExtentOf(w, h, j0);
+    EllipseExtent innerAbove{}, innerHere{};
+    if (inset > 0 && innerW > 0 && innerH > 0) {
+        innerAbove = EllipseExtentOf(innerW, innerH, j0 - inset - 1);
+        innerHere = EllipseExtentOf(innerW, innerH, j0 - inset);
+    }
     for (long long j = j0; j < j1; ++j) {
         EllipseExtent below = EllipseExtentOf(w, h, j + 1);
+        EllipseExtent inside{};
+        if (inset == 0) {
+            inside = InteriorOf(above, here, below);
+        } else if (innerW > 0 && innerH > 0) {
+            EllipseExtent innerBelow = EllipseExtentOf(innerW, innerH, j - inset + 1);
+            inside = InteriorOf(innerAbove, innerHere, innerBelow);
+            inside.lo += inset;
+            inside.hi += inset;
+            innerAbove = innerHere;
+            innerHere = innerBelow;
+        }
         if (here.present) {
-            DrawEllipseRow(canvas, left, top, j, above, here, below, pen, fill);
+            DrawEllipseRow(canvas, left, top, j, here, inside, pen, fill);
         }
         above = here;
         here = below;
     }
 }
 
-int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pen,
-             int patternPhase) {
+namespace {
+
+// The pixels of the line from (x0, y0) to (x1, y1) without its end point on a grid of
+// limitWidth x limitHeight, as the platform places them: each one in the pen's colour (or a
+// dotted pen's gap colour) goes to plot(x, y, colour), or a level solid line at once to
+// span(y, fromX, toX, colour). Returns the pattern's phase after the line.
+template <typename Plot, typename Span>
+int TraceLine(long long limitWidth, long long limitHeight, int x0, int y0, int x1, int y1,
+              const Pen& pen, int patternPhase, Plot plot, Span span) {
     long long dx = static_cast<long long>(x1) - x0;
     long long dy = static_cast<long long>(y1) - y0;
     long long adx = dx < 0 ? -dx : dx;
@@ -362,7 +397,7 @@ int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pe
     if (ady == 0 && pen.style == PenStyle::solid) {
         // A level line, as vod's floor line is: one span, from x0 towards x1 without x1.
         long long from = dx > 0 ? x0 : static_cast<long long>(x1) + 1;
-        FillSpan(canvas, y0, from, from + count, pen.colour);
+        span(y0, from, from + count, pen.colour);
         return nextPhase;
     }
     bool xMajor = adx >= ady;
@@ -370,8 +405,8 @@ int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pe
     int minorStep = (xMajor ? dy : dx) >= 0 ? 1 : -1;
     long long majorStart = xMajor ? x0 : y0;
     long long minorStart = xMajor ? y0 : x0;
-    long long majorLimit = xMajor ? canvas.width : canvas.height;
-    long long minorLimit = xMajor ? canvas.height : canvas.width;
+    long long majorLimit = xMajor ? limitWidth : limitHeight;
+    long long minorLimit = xMajor ? limitHeight : limitWidth;
     long long first, last;
     if (!ClipIndexRange(majorStart, majorStep, count, majorLimit, &first, &last)) {
         return nextPhase;
@@ -391,13 +426,112 @@ int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pe
                 colour = pen.gapColour;
             }
             if (xMajor) {
-                canvas.pixels[minor * canvas.width + major] = colour;
+                plot(major, minor, colour);
             } else {
-                canvas.pixels[major * canvas.width + minor] = colour;
+                plot(minor, major, colour);
             }
         }
     }
     return nextPhase;
+}
+
+// The picture's pixels under field pixel (x, y), and under field pixels [x0, x1) of row y.
+void FillFieldPixel(const Canvas& canvas, const FieldToPicture& map, long long x, long long y,
+                    uint32_t colour) {
+    FillBox(canvas, map.X(x), map.Y(y), map.X(x + 1), map.Y(y + 1), colour);
+}
+
+} // namespace
+
+int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pen,
+             int patternPhase) {
+    uint32_t* pixels = canvas.pixels;
+    long long width = canvas.width;
+    return TraceLine(
+        canvas.width, canvas.height, x0, y0, x1, y1, pen, patternPhase,
+        [pixels, width](long long x, long long y, uint32_t colour) {
+            pixels[y * width + x] = colour;
+        },
+        [&canvas](long long y, long long from, long long to, uint32_t colour) {
+            FillSpan(canvas, y, from, to, colour);
+        });
+}
+
+int DrawScaledLine(const Canvas& canvas, const FieldToPicture& map, int x0, int y0, int x1, int y1,
+                   const Pen& pen, int patternPhase) {
+    // Clipped to the field, whose pixels cover the picture.
+    constexpr long long fieldWidth = 800;
+    constexpr long long fieldHeight = 600;
+    return TraceLine(
+        fieldWidth, fieldHeight, x0, y0, x1, y1, pen, patternPhase,
+        [&](long long x, long long y, uint32_t colour) {
+            FillFieldPixel(canvas, map, x, y, colour);
+        },
+        [&](long long y, long long from, long long to, uint32_t colour) {
+            from = std::max<long long>(from, -1);
+            to = std::min<long long>(to, fieldWidth + 1);
+            if (from < to) {
+                FillBox(canvas, map.X(from), map.Y(y), map.X(to), map.Y(y + 1), colour);
+            }
+        });
+}
+
+long long FieldToPicture::X(long long x) const {
+    // Rounded to the nearest picture column, halves up: floor((2 x W + 800) / 1600).
+    return FloorDiv(Wide(2) * x * width + 800, 1600);
+}
+
+long long FieldToPicture::Y(long long y) const {
+    return FloorDiv(Wide(2) * y * height + 600, 1200);
+}
+
+void DrawScaledRectangle(const Canvas& canvas, const FieldToPicture& map, int leftIn, int topIn,
+                         int rightIn, int bottomIn, const Pen& pen, const Fill& fill) {
+    long long left = leftIn, right = rightIn, top = topIn, bottom = bottomIn;
+    Normalise(&left, &right);
+    Normalise(&top, &bottom);
+    if (left == right || top == bottom || (right - left == 1 && bottom - top == 1)) {
+        return; // as DrawRectangle: nothing for an empty or a one-pixel box
+    }
+    // Beyond a pixel outside the field nothing shows: clamped there, a box of any size maps
+    // without overflow.
+    auto clampX = [](long long x) { return std::clamp<long long>(x, -2, 802); };
+    auto clampY = [](long long y) { return std::clamp<long long>(y, -2, 602); };
+    if (pen.style == PenStyle::none) {
+        if (fill.present) {
+            FillBox(canvas, map.X(clampX(left)), map.Y(clampY(top)), map.X(clampX(right - 1)),
+                    map.Y(clampY(bottom - 1)), fill.colour);
+        }
+        return;
+    }
+    if (fill.present) {
+        FillBox(canvas, map.X(clampX(left + 1)), map.Y(clampY(top + 1)), map.X(clampX(right - 1)),
+                map.Y(clampY(bottom - 1)), fill.colour);
+    }
+    if (pen.style == PenStyle::solid) {
+        long long l = map.X(clampX(left)), r = map.X(clampX(right));
+        long long t = map.Y(clampY(top)), b = map.Y(clampY(bottom));
+        long long innerL = map.X(clampX(left + 1)), innerR = map.X(clampX(right - 1));
+        long long innerT = map.Y(clampY(top + 1)), innerB = map.Y(clampY(bottom - 1));
+        FillBox(canvas, l, t, r, innerT, pen.colour);
+        FillBox(canvas, l, innerB, r, b, pen.colour);
+        FillBox(canvas, l, innerT, innerL, innerB, pen.colour);
+        FillBox(canvas, innerR, innerT, r, innerB, pen.colour);
+        return;
+    }
+    // The dotted outline's path as DrawRectangle walks it, pixel by pixel.
+    auto clampInt = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+    };
+    int l = clampInt(left), t = clampInt(top), r = clampInt(right - 1), b = clampInt(bottom - 1);
+    int phase = 0;
+    phase = DrawScaledLine(canvas, map, r, t, l, t, pen, phase);
+    phase = DrawScaledLine(canvas, map, l, t, l, b, pen, phase);
+    phase = DrawScaledLine(canvas, map, l, b, r, b, pen, phase);
+    DrawScaledLine(canvas, map, r, b, r, t, pen, phase);
+    if (r == l || b == t) {
+        FillFieldPixel(canvas, map, l, t, pen.colour);
+    }
 }
 
 namespace {

@@ -22,6 +22,7 @@ struct Pen {
     uint32_t colour;    // 0x00RRGGBB
     uint32_t gapColour; // dotted pens only
     bool opaqueGaps;    // false in the transparent background mode: gaps keep what is there
+    int thickness = 1;  // ellipses on a scaled picture: the outline's width in its pixels
 };
 
 // A fill: absent (the null brush) or one colour.
@@ -45,15 +46,36 @@ void FillBox(const Canvas& canvas, long long left, long long top, long long righ
 void DrawRectangle(const Canvas& canvas, int left, int top, int right, int bottom, const Pen& pen,
                    const Fill& fill);
 
-// Called by Ellipse: the ellipse inscribed in the same box as DrawRectangle's.
-void DrawEllipse(const Canvas& canvas, int left, int top, int right, int bottom, const Pen& pen,
-                 const Fill& fill);
+// Called by Ellipse: the ellipse inscribed in the same box as DrawRectangle's, its outline
+// pen.thickness pixels wide.
+void DrawEllipse(const Canvas& canvas, long long left, long long top, long long right,
+                 long long bottom, const Pen& pen, const Fill& fill);
 
 // Called by LineTo: the line from (x0, y0) to (x1, y1) without its end point. patternPhase is
 // where a dotted pen's pattern starts; the result is the phase after the line, so that
 // consecutive LineTo calls continue the pattern.
 int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pen,
              int patternPhase);
+
+// How the field's pixels lie on a picture of another size (the window's own pixels): field
+// column x covers the picture's columns [X(x), X(x + 1)), row y its rows [Y(y), Y(y + 1)). The
+// whole field covers the whole picture, and at the field's own size each pixel is itself.
+struct FieldToPicture {
+    int width;  // of the picture
+    int height; // of the picture
+    long long X(long long x) const;
+    long long Y(long long y) const;
+};
+
+// Called by Rectangle for a scaled picture: the rectangle DrawRectangle draws in the field, each
+// of its pixels drawn as the picture's pixels under it, so that edges stay sharp at any size.
+void DrawScaledRectangle(const Canvas& canvas, const FieldToPicture& map, int left, int top,
+                         int right, int bottom, const Pen& pen, const Fill& fill);
+
+// Called by LineTo for a scaled picture: DrawLine's pixels, each drawn as the picture's pixels
+// under it. Returns the pattern's phase after the line, as DrawLine does.
+int DrawScaledLine(const Canvas& canvas, const FieldToPicture& map, int x0, int y0, int x1, int y1,
+                   const Pen& pen, int patternPhase);
 
 // The text colour blended over one background colour at every coverage: text is drawn over
 // its own opaque cells, so nearly every glyph pixel lands on that background.

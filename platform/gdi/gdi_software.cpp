@@ -9,7 +9,7 @@
 #include "platform/gdi/text_runs.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,6 +49,10 @@ struct Object {
     std::string fontFace; // GBK bytes
     gdi::SizedFont* sized = nullptr;
     int sizedGeneration = -1;
+    // The same font for the picture at the window's own size, and the height it was opened at.
+    gdi::SizedFont* pictureSized = nullptr;
+    int pictureSizedHeight = 0;
+    int pictureSizedGeneration = -1;
 };
 
 struct Objects {
@@ -232,23 +236,100 @@ constexpr gdi::Canvas Canvas() {
     return gdi::Canvas{framebuffer, standin::framebufferWidth, standin::framebufferHeight};
 }
 
-// The rows drawn on since the picture was last handed to the host (TakeBandsDrawn). Every
-// drawing call marks the rows of its box, a few more than it may change: a host that shows only
-// what changed then looks at those rows, not all 600 of them in every frame.
-// All of them at the start: the framebuffer as the program starts has not been shown yet.
-constexpr std::array<uint8_t, standin::framebufferHeight> AllRows() {
-    std::array<uint8_t, standin::framebufferHeight> rows{};
-    rows.fill(1);
-    return rows;
-}
-constinit std::array<uint8_t, standin::framebufferHeight> drawnRows = AllRows();
+// The picture the host shows. Normally the framebuffer itself; once a host asks for the
+// window's own pixels (SetPictureSize) a picture of that size beside it, into which every call
+// draws too, at its place there: boxes at their edges' places, text in its font at that scale.
+// The framebuffer stays what every call draws first: the trace, snapshots at the field's size
+// and the first picture at a new size come from it.
+struct ShownPicture {
+    std::vector<uint32_t> pixels; // when separate
+    gdi::FieldToPicture map{standin::framebufferWidth, standin::framebufferHeight};
+    bool separate = false;
+    // A size asked for, taken at the next hand-over: between frames, never in the middle of one.
+    bool resizeAsked = false;
+    int askedWidth = 0;
+    int askedHeight = 0;
+    // The rows drawn on since the picture was last handed to the host (TakeBandsDrawn), one flag
+    // a row of the picture. Every drawing call marks the rows of its box, a few more than it may
+    // change: a host that shows only what changed then looks at those rows, not at all of them
+    // in every frame. All of them (allDrawn) at the start: the picture as the program starts has
+    // not been shown yet, nor after an erase or a new size.
+    std::vector<uint8_t> drawnRows;
+    bool allDrawn = true;
+};
 
-// Marks rows [top, bottom), clipped to the field; the bounds may be any values.
-void MarkRows(long long top, long long bottom) {
+constinit ShownPicture picture;
+
+gdi::Canvas PictureCanvas() {
+    return gdi::Canvas{picture.pixels.data(), picture.map.width, picture.map.height};
+}
+
+// Marks the picture's rows [top, bottom), clipped to it; the bounds may be any values.
+void MarkPictureRows(long long top, long long bottom) {
     top = std::max<long long>(top, 0);
-    bottom = std::min<long long>(bottom, standin::framebufferHeight);
-    if (top < bottom) {
-        std::fill(drawnRows.begin() + top, drawnRows.begin() + bottom, 1);
+    bottom = std::min<long long>(bottom, picture.map.height);
+    if (picture.allDrawn || top >= bottom) {
+        return;
+    }
+    if (picture.drawnRows.size() != static_cast<size_t>(picture.map.height)) {
+        picture.drawnRows.assign(static_cast<size_t>(picture.map.height), 0);
+    }
+    std::fill(picture.drawnRows.begin() + top, picture.drawnRows.begin() + bottom, 1);
+}
+
+// Marks the picture's rows under the field's rows [top, bottom).
+void MarkRows(long long top, long long bottom) {
+    if (!picture.separate) {
+        MarkPictureRows(top, bottom);
+        return;
+    }
+    // Field rows beyond the field's edges all lie beyond the picture's.
+    top = std::clamp<long long>(top, -1, standin::framebufferHeight + 1);
+    bottom = std::clamp<long long>(bottom, -1, standin::framebufferHeight + 1);
+    MarkPictureRows(picture.map.Y(top), picture.map.Y(bottom));
+}
+
+void MarkAllRows() {
+    picture.allDrawn = true;
+}
+
+// The new size's picture starts as the framebuffer, each of its pixels repeated over the
+// picture's pixels under it: a whole picture at once, which the program's next calls draw over
+// sharp. The game redraws all it shows every frame, so this is seen for a frame at most.
+void TakeAskedSize() {
+    picture.resizeAsked = false;
+    int width = std::clamp(picture.askedWidth, 1, 16384);
+    int height = std::clamp(picture.askedHeight, 1, 16384);
+    picture.map = gdi::FieldToPicture{width, height};
+    picture.separate = width != standin::framebufferWidth || height != standin::framebufferHeight;
+    picture.drawnRows.clear();
+    MarkAllRows();
+    if (!picture.separate) {
+        picture.pixels.clear();
+        picture.pixels.shrink_to_fit();
+        return;
+    }
+    picture.pixels.assign(static_cast<size_t>(width) * height, 0);
+    std::vector<int> columnOf(static_cast<size_t>(width));
+    for (int x = 0; x < standin::framebufferWidth; ++x) {
+        for (long long c = picture.map.X(x); c < picture.map.X(x + 1); ++c) {
+            columnOf[static_cast<size_t>(c)] = x;
+        }
+    }
+    for (int y = 0; y < standin::framebufferHeight; ++y) {
+        long long first = picture.map.Y(y);
+        long long end = picture.map.Y(y + 1);
+        if (first >= end) {
+            continue;
+        }
+        uint32_t* row = picture.pixels.data() + static_cast<size_t>(first) * width;
+        const uint32_t* field = framebuffer + static_cast<size_t>(y) * standin::framebufferWidth;
+        for (int c = 0; c < width; ++c) {
+            row[c] = field[columnOf[static_cast<size_t>(c)]];
+        }
+        for (long long r = first + 1; r < end; ++r) {
+            std::copy(row, row + width, picture.pixels.data() + static_cast<size_t>(r) * width);
+        }
     }
 }
 
@@ -320,6 +401,30 @@ gdi::SizedFont* SizedFontOf(Object& font) {
     return font.sized;
 }
 
+// The font at the picture's scale: its height as CreateFontA took it, times the picture's rows
+// per field row (the default height of 0 as its 16-pixel cell).
+gdi::SizedFont* PictureSizedFontOf(Object& font) {
+    double scale = static_cast<double>(picture.map.height) / standin::framebufferHeight;
+    int asked = font.fontHeight != 0 ? font.fontHeight : 16;
+    int height = static_cast<int>(std::lround(std::abs(asked) * scale));
+    height = std::max(height, 1) * (asked < 0 ? -1 : 1);
+    if (font.pictureSized == nullptr || font.pictureSizedHeight != height ||
+        font.pictureSizedGeneration != gdi::FontGeneration()) {
+        font.pictureSized = gdi::OpenSizedFont(font.fontFace, height);
+        font.pictureSizedHeight = height;
+        font.pictureSizedGeneration = gdi::FontGeneration();
+    }
+    return font.pictureSized;
+}
+
+// A pen's outline on the picture: as wide as a field pixel is there, at least one pixel.
+gdi::Pen PicturePen(gdi::Pen pen) {
+    double scale = std::min(static_cast<double>(picture.map.width) / standin::framebufferWidth,
+                            static_cast<double>(picture.map.height) / standin::framebufferHeight);
+    pen.thickness = std::max(1, static_cast<int>(std::lround(scale)));
+    return pen;
+}
+
 bool IsSurface(HDC dc) {
     return dc == &windowDC;
 }
@@ -333,13 +438,32 @@ uint32_t* Framebuffer() {
 }
 
 Picture CurrentPicture() {
+    if (picture.separate) {
+        return Picture{picture.pixels.data(), picture.map.width, picture.map.height,
+                       picture.map.width};
+    }
     return Picture{framebuffer, framebufferWidth, framebufferHeight, framebufferWidth};
 }
 
+void SetPictureSize(int width, int height) {
+    picture.resizeAsked = true;
+    picture.askedWidth = width;
+    picture.askedHeight = height;
+}
+
 void TakeBandsDrawn(std::vector<RowBand>* bands) {
+    if (picture.resizeAsked) {
+        TakeAskedSize();
+    }
     bands->clear();
-    for (int y = 0; y < framebufferHeight; ++y) {
-        if (drawnRows[static_cast<size_t>(y)] == 0) {
+    if (picture.allDrawn) {
+        bands->push_back(RowBand{0, picture.map.height});
+        picture.allDrawn = false;
+        picture.drawnRows.assign(static_cast<size_t>(picture.map.height), 0);
+        return;
+    }
+    for (int y = 0; y < static_cast<int>(picture.drawnRows.size()); ++y) {
+        if (picture.drawnRows[static_cast<size_t>(y)] == 0) {
             continue;
         }
         if (!bands->empty() && bands->back().end == y) {
@@ -348,7 +472,7 @@ void TakeBandsDrawn(std::vector<RowBand>* bands) {
             bands->push_back(RowBand{y, y + 1});
         }
     }
-    drawnRows.fill(0);
+    std::fill(picture.drawnRows.begin(), picture.drawnRows.end(), 0);
 }
 
 HDC WindowDC() {
@@ -361,7 +485,11 @@ void EraseWithBrush(HBRUSH brush) {
         return;
     }
     gdi::FillBox(Canvas(), 0, 0, framebufferWidth, framebufferHeight, gdi::PixelOf(object->colour));
-    MarkRows(0, framebufferHeight);
+    if (picture.separate) {
+        gdi::FillBox(PictureCanvas(), 0, 0, picture.map.width, picture.map.height,
+                     gdi::PixelOf(object->colour));
+    }
+    MarkAllRows();
 }
 
 int LiveObjectCount() {
@@ -380,7 +508,9 @@ void ResetGdi() {
     }
     surface = Surface{};
     std::memset(framebuffer, 0, sizeof framebuffer);
-    MarkRows(0, framebufferHeight);
+    picture.askedWidth = framebufferWidth;
+    picture.askedHeight = framebufferHeight;
+    TakeAskedSize();
 }
 
 void DisableFontsForTest(bool disabled) {
@@ -539,7 +669,13 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int byteCount) {
         return TRUE;
     }
     gdi::RowSpan rows = gdi::DrawText(Canvas(), x, y, SizedFontOf(*font), codes, colours);
-    MarkRows(rows.top, rows.bottom);
+    if (!picture.separate) {
+        MarkRows(rows.top, rows.bottom);
+        return TRUE;
+    }
+    rows = gdi::DrawText(PictureCanvas(), picture.map.X(x), picture.map.Y(y),
+                         PictureSizedFontOf(*font), codes, colours);
+    MarkPictureRows(rows.top, rows.bottom);
     return TRUE;
 }
 
@@ -549,6 +685,10 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
         return FALSE;
     }
     gdi::DrawRectangle(Canvas(), left, top, right, bottom, CurrentPen(), CurrentFill());
+    if (picture.separate) {
+        gdi::DrawScaledRectangle(PictureCanvas(), picture.map, left, top, right, bottom,
+                                 CurrentPen(), CurrentFill());
+    }
     MarkRows(std::min(top, bottom), std::max(top, bottom));
     return TRUE;
 }
@@ -559,6 +699,11 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
         return FALSE;
     }
     gdi::DrawEllipse(Canvas(), left, top, right, bottom, CurrentPen(), CurrentFill());
+    if (picture.separate) {
+        const gdi::FieldToPicture& map = picture.map;
+        gdi::DrawEllipse(PictureCanvas(), map.X(left), map.Y(top), map.X(right), map.Y(bottom),
+                         PicturePen(CurrentPen()), CurrentFill());
+    }
     MarkRows(std::min(top, bottom), std::max(top, bottom));
     return TRUE;
 }
@@ -584,6 +729,10 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     }
     // Each line starts its dot pattern afresh, as on the platform.
     gdi::DrawLine(Canvas(), surface.x, surface.y, x, y, CurrentPen(), 0);
+    if (picture.separate) {
+        gdi::DrawScaledLine(PictureCanvas(), picture.map, surface.x, surface.y, x, y, CurrentPen(),
+                            0);
+    }
     MarkRows(std::min(surface.y, y), static_cast<long long>(std::max(surface.y, y)) + 1);
     surface.x = x;
     surface.y = y;
