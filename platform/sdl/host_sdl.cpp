@@ -1,4 +1,5 @@
 // The SDL2 host: a real window, keyboard, clock, cursor and presentation of the field on Linux.
+#include "platform/field/field_placement.h"
 #include "platform/sdl/keys_sdl.h"
 #include "platform/sdl/options_sdl.h"
 #include "platform/sdl/present_sdl.h"
@@ -215,6 +216,14 @@ void StopGamepads() {
     }
 }
 
+// The picture is drawn at the field's size in the window, to be shown pixel for pixel.
+void DrawAtWindowSize() {
+    int width = 0;
+    int height = 0;
+    sdlhost::FieldSizeInWindow(&width, &height);
+    standin::SetPictureSize(width, height);
+}
+
 bool Fullscreen() {
     return ownFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
@@ -306,8 +315,12 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
         standin::RequestClose();
         break;
-    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        DrawAtWindowSize();
+        sdlhost::ShowAgain();
+        standin::InvalidateAll();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
         sdlhost::ShowAgain();
         standin::InvalidateAll();
         break;
@@ -444,6 +457,7 @@ void HostSleep(DWORD milliseconds) {
 
 bool OpenShownWindow(const char* caption, int x, int y, int width, int height, std::string* why);
 bool ShowWindow(const char* caption, int x, int y, int width, int height, std::string* why);
+standin::Placement FitOnScreen(int x, int y, int width, int height);
 
 // Called by CreateWindowExA, once per run.
 bool HostOpenWindow(const char* caption, int x, int y, int width, int height, std::string* why) {
@@ -488,6 +502,27 @@ bool OpenShownWindow(const char* caption, int x, int y, int width, int height, s
     return shown;
 }
 
+// Where the window goes with its client area at the scale asked for (--scale), on the usable area
+// of the screen at (x, y): as asked, where that fits. A scale too large for the screen is said
+// once and lowered to what fits.
+standin::Placement FitOnScreen(int x, int y, int width, int height) {
+    double scale = sdlhost::HostOptions().scale;
+    SDL_Point corner{x, y};
+    int display = std::max(SDL_GetPointDisplayIndex(&corner), 0);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        return standin::Placement{x, y, static_cast<int>(std::lround(width * scale)),
+                                  static_cast<int>(std::lround(height * scale))};
+    }
+    double fitted = scale;
+    standin::Placement place = standin::FitWindow(
+        x, y, width, height, scale, {usable.x, usable.y, usable.w, usable.h}, 0, 0, &fitted);
+    if (scale > 1 && fitted < scale) {
+        fprintf(stderr, "vod: --scale %g does not fit the screen; %.3g instead\n", scale, fitted);
+    }
+    return place;
+}
+
 // Called by OpenShownWindow once the video driver is up: the window and its presentation.
 bool ShowWindow(const char* caption, int x, int y, int width, int height, std::string* why) {
     // An OpenGL window only for a renderer that needs one: making it loads the whole OpenGL
@@ -495,13 +530,15 @@ bool ShowWindow(const char* caption, int x, int y, int width, int height, std::s
     std::string utf8Caption = Utf8OfGbk(caption);
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
     const sdlhost::Options& options = sdlhost::HostOptions();
-    width = static_cast<int>(std::lround(width * options.scale));
-    height = static_cast<int>(std::lround(height * options.scale));
-    // Where the program asked, as the platform places a window's outer corner; a window manager
-    // that places windows itself may still choose.
-    if (x == CW_USEDEFAULT) {
-        x = y = SDL_WINDOWPOS_UNDEFINED;
-    }
+    // Where the program asked, as the platform places a window's outer corner, and at the scale
+    // asked for, where that fits the screen; a window manager that places windows itself may
+    // still choose.
+    bool anywhere = x == CW_USEDEFAULT;
+    standin::Placement place = FitOnScreen(anywhere ? 0 : x, anywhere ? 0 : y, width, height);
+    width = place.width;
+    height = place.height;
+    x = anywhere ? SDL_WINDOWPOS_UNDEFINED : place.x;
+    y = anywhere ? SDL_WINDOWPOS_UNDEFINED : place.y;
     if (sdlhost::PresentationWantsOpenGl()) {
         window =
             SDL_CreateWindow(utf8Caption.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
@@ -525,6 +562,7 @@ bool ShowWindow(const char* caption, int x, int y, int width, int height, std::s
     if (options.fullscreen) {
         SetFullscreen(true);
     }
+    DrawAtWindowSize();
     return true;
 }
 

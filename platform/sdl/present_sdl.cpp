@@ -1,18 +1,19 @@
-// The SDL host's presentation, done where the program hands over its picture: the rows the GDI
-// drew on are compared with what the window shows, and only the rows that changed are scaled
-// into the window and put on the screen. A play frame changes a few bands of rows (the ball, the
+// The SDL host's presentation, done where the program hands over its picture. The picture is
+// drawn at the size the field has in the window (SetPictureSize), so it goes to the screen pixel
+// for pixel: the rows the GDI drew on are compared with what the window shows, and only those
+// that changed are copied and put. A play frame changes a few bands of rows (the ball, the
 // paddle, the score), so a frame costs a comparison of the rows drawn on and a few small puts.
 //
 // Without graphics hardware (a virtual X server, a machine without a GPU) a renderer is the slow
 // way: Mesa's software OpenGL loads tens of megabytes and takes milliseconds per present.
-// Writing into the window's own surface costs one scaling pass and one shared-memory put, so
-// that is the way unless a renderer is asked for (SDL_RENDER_DRIVER); a renderer remains the way
-// for a video driver without a window surface.
+// Writing into the window's own surface costs one copy and one shared-memory put, so that is the
+// way unless a renderer is asked for (SDL_RENDER_DRIVER); a renderer remains the way for a video
+// driver without a window surface.
 #include "platform/sdl/present_sdl.h"
 
 #include "platform/field/field_placement.h"
-#include "platform/field/field_scaling.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +24,6 @@ namespace sdlhost {
 
 namespace {
 
-constexpr size_t fieldPixels =
-    static_cast<size_t>(standin::framebufferWidth) * standin::framebufferHeight;
-constexpr size_t rowBytes = standin::framebufferWidth * sizeof(uint32_t);
-
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
@@ -34,18 +31,15 @@ int textureWidth = 0;
 int textureHeight = 0;
 std::string name;
 
-// The picture the window shows, at the field's size: what the rows drawn on are compared with.
-std::vector<uint32_t> shown;
-bool anyShown = false;
 bool showAgain = false;
-// The bands of rows that changed in this present.
-std::vector<standin::RowBand> changed;
 // What the surface showed last, to tell when it must be drawn whole.
 SDL_Surface* shownSurface = nullptr;
 int shownWidth = 0;
 int shownHeight = 0;
-// What the scaler makes for a surface of another layout: the field's size on screen.
-std::vector<uint32_t> scaled;
+int shownPictureWidth = 0;
+int shownPictureHeight = 0;
+// The rectangles of the window put in one present.
+std::vector<SDL_Rect> puts;
 
 // VOD_FRAME_LOG names a file that gets a line "MICROSECONDS what" (the monotonic clock) for each
 // picture put on the screen ("shown") and for the host's events (NoteInFrameLog), for measuring
@@ -89,35 +83,48 @@ bool OpenTexture() {
     return true;
 }
 
-// The texture is the field's size on screen: the field is scaled here, the same way as for the
-// surface, so that both ways show the same pixels.
-bool PresentTexture(const uint32_t* field) {
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    standin::Placement place = standin::FieldPlacement(outputWidth, outputHeight);
-    if (texture == nullptr || textureWidth != place.width || textureHeight != place.height) {
+// Bands closer than this are put as one: each put has a cost of its own.
+constexpr int bandGap = 8;
+
+// Adds rows [first, end) of the window to the puts, joined to the last when close to it.
+void NotePut(int x, int first, int end, int width) {
+    if (!puts.empty() && puts.back().x == x && puts.back().w == width &&
+        first - (puts.back().y + puts.back().h) < bandGap) {
+        puts.back().h = end - puts.back().y;
+    } else {
+        puts.push_back(SDL_Rect{x, first, width, end - first});
+    }
+}
+
+// The texture is the picture's size, shown where the field is placed in the renderer's output.
+bool PresentTexture(const standin::Picture& picture, std::span<const standin::RowBand> drawn,
+                    bool whole) {
+    if (texture == nullptr || textureWidth != picture.width || textureHeight != picture.height) {
         if (texture != nullptr) {
             SDL_DestroyTexture(texture);
         }
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                    place.width, place.height);
+                                    picture.width, picture.height);
         if (texture == nullptr) {
             return false;
         }
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        textureWidth = place.width;
-        textureHeight = place.height;
+        textureWidth = picture.width;
+        textureHeight = picture.height;
+        whole = true;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-        return false;
+    const standin::RowBand all[] = {{0, picture.height}};
+    for (const standin::RowBand& band : whole ? std::span<const standin::RowBand>(all) : drawn) {
+        SDL_Rect rows{0, band.first, picture.width, band.end - band.first};
+        SDL_UpdateTexture(texture, &rows,
+                          picture.pixels + static_cast<size_t>(band.first) * picture.pitch,
+                          picture.pitch * 4);
     }
-    standin::ScaleField(field, static_cast<uint32_t*>(pixels), pitch / 4, place.width,
-                        place.height);
-    SDL_UnlockTexture(texture);
-    SDL_Rect target{place.x, place.y, place.width, place.height};
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    standin::Placement place = standin::FieldPlacement(outputWidth, outputHeight);
+    SDL_Rect target{place.x, place.y, picture.width, picture.height};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
@@ -125,9 +132,24 @@ bool PresentTexture(const uint32_t* field) {
     return true;
 }
 
-// Scales what changed into the window's surface and puts it on the screen; the whole picture,
-// with its bars, when asked or when the surface is not the one drawn on last.
-void PresentToSurface(const uint32_t* field, bool whole) {
+// The bars around the field and the whole picture, into a surface of another depth or layout:
+// SDL converts the pixels.
+void BlitWhole(const standin::Picture& picture, SDL_Surface* target, const SDL_Rect& field) {
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(picture.pixels), picture.width, picture.height, 32, picture.pitch * 4,
+        SDL_PIXELFORMAT_RGB888);
+    if (source != nullptr) {
+        SDL_Rect at = field;
+        SDL_BlitSurface(source, nullptr, target, &at);
+        SDL_FreeSurface(source);
+    }
+}
+
+// Copies the picture's rows that differ from what the surface shows, or all of them, into the
+// window's surface, and puts them on the screen.
+void PresentToSurface(const standin::Picture& picture, std::span<const standin::RowBand> drawn,
+                      bool whole) {
     // Valid until the window's size changes; SDL makes a new one then.
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (target == nullptr) {
@@ -135,97 +157,80 @@ void PresentToSurface(const uint32_t* field, bool whole) {
         return;
     }
     standin::Placement place = standin::FieldPlacement(target->w, target->h);
-    bool sameLayout = target->format->format == SDL_PIXELFORMAT_RGB888 ||
-                      target->format->format == SDL_PIXELFORMAT_ARGB8888;
-    whole = whole || target != shownSurface || target->w != shownWidth || target->h != shownHeight;
+    // A picture of the size just asked for is placed as the window's field is; for a present or
+    // two after a size change the picture can be of the size before, centred all the same.
+    int left = (target->w - picture.width) / 2;
+    int top = (target->h - picture.height) / 2;
+    if (picture.width == place.width && picture.height == place.height) {
+        left = place.x;
+        top = place.y;
+    }
+    whole = whole || target != shownSurface || target->w != shownWidth ||
+            target->h != shownHeight || picture.width != shownPictureWidth ||
+            picture.height != shownPictureHeight;
     shownSurface = target;
     shownWidth = target->w;
     shownHeight = target->h;
-    auto* corner = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(target->pixels) +
-                                               place.y * target->pitch) +
-                   place.x;
-    if (sameLayout && !whole) {
-        SDL_Rect rects[standin::framebufferHeight];
-        int count = 0;
-        for (const standin::RowBand& band : changed) {
-            int first = 0;
-            int end = 0;
-            standin::ScaleFieldRows(field, corner, target->pitch / 4, place.width, place.height,
-                                    band.first, band.end, &first, &end);
-            if (end > first) {
-                rects[count++] = SDL_Rect{place.x, place.y + first, place.width, end - first};
+    shownPictureWidth = picture.width;
+    shownPictureHeight = picture.height;
+    bool sameLayout = target->format->format == SDL_PIXELFORMAT_RGB888 ||
+                      target->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (!sameLayout) {
+        BlitWhole(picture, target, SDL_Rect{left, top, picture.width, picture.height});
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
+    // The part of the picture inside the window.
+    int fromX = std::max(0, -left);
+    int toX = std::min(picture.width, target->w - left);
+    int fromY = std::max(0, -top);
+    int toY = std::min(picture.height, target->h - top);
+    if (fromX >= toX || fromY >= toY) {
+        return;
+    }
+    size_t rowBytes = static_cast<size_t>(toX - fromX) * sizeof(uint32_t);
+    auto windowRow = [&](int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(target->pixels) +
+                                           static_cast<ptrdiff_t>(top + y) * target->pitch) +
+               left + fromX;
+    };
+    auto pictureRow = [&](int y) {
+        return picture.pixels + static_cast<size_t>(y) * picture.pitch + fromX;
+    };
+    if (whole) {
+        // The bars, rather than the whole window: the picture is copied over the rest.
+        int right = left + toX;
+        int bottom = top + toY;
+        SDL_Rect bars[4] = {
+            {0, 0, target->w, top + fromY},
+            {0, bottom, target->w, target->h - bottom},
+            {0, top + fromY, left + fromX, bottom - top - fromY},
+            {right, top + fromY, target->w - right, bottom - top - fromY},
+        };
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) {
+                SDL_FillRect(target, &bar, 0);
             }
         }
-        if (count > 0) {
-            SDL_UpdateWindowSurfaceRects(window, rects, count);
+        for (int y = fromY; y < toY; ++y) {
+            memcpy(windowRow(y), pictureRow(y), rowBytes);
         }
+        SDL_UpdateWindowSurface(window);
+        Log("shown");
         return;
     }
-    SDL_Rect fieldRect{place.x, place.y, place.width, place.height};
-    if (sameLayout) {
-        standin::ScaleField(field, corner, target->pitch / 4, place.width, place.height);
-    } else {
-        // A display of another depth: scale as ever, then let SDL convert the pixels.
-        scaled.resize(static_cast<size_t>(place.width) * place.height);
-        standin::ScaleField(field, scaled.data(), place.width, place.width, place.height);
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            scaled.data(), place.width, place.height, 32, place.width * 4, SDL_PIXELFORMAT_RGB888);
-        if (source == nullptr) {
-            return;
-        }
-        SDL_BlitSurface(source, nullptr, target, &fieldRect);
-        SDL_FreeSurface(source);
-    }
-    // The bars, rather than the whole window: the field is drawn over the rest anyway.
-    int right = place.x + place.width;
-    int bottom = place.y + place.height;
-    SDL_Rect bars[4] = {
-        {0, 0, target->w, place.y},
-        {0, bottom, target->w, target->h - bottom},
-        {0, place.y, place.x, place.height},
-        {right, place.y, target->w - right, place.height},
-    };
-    Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
-    for (const SDL_Rect& bar : bars) {
-        if (bar.w > 0 && bar.h > 0) {
-            SDL_FillRect(target, &bar, black);
-        }
-    }
-    SDL_UpdateWindowSurface(window);
-}
-
-// Bands closer than this are put as one: each put has a cost of its own.
-constexpr int bandGap = 8;
-
-// Copies the rows drawn on that differ from what is shown into shown, and gathers them into
-// changed; every row the first time.
-void TakeChangedRows(const standin::Picture& picture, std::span<const standin::RowBand> drawn) {
-    changed.clear();
-    auto note = [](int y) {
-        if (!changed.empty() && y - changed.back().end < bandGap) {
-            changed.back().end = y + 1;
-        } else {
-            changed.push_back(standin::RowBand{y, y + 1});
-        }
-    };
-    if (!anyShown) {
-        for (int y = 0; y < standin::framebufferHeight; ++y) {
-            memcpy(shown.data() + static_cast<size_t>(y) * standin::framebufferWidth,
-                   picture.pixels + static_cast<size_t>(y) * picture.pitch, rowBytes);
-        }
-        changed.push_back(standin::RowBand{0, standin::framebufferHeight});
-        anyShown = true;
-        return;
-    }
+    puts.clear();
     for (const standin::RowBand& band : drawn) {
-        for (int y = band.first; y < band.end; ++y) {
-            uint32_t* mine = shown.data() + static_cast<size_t>(y) * standin::framebufferWidth;
-            const uint32_t* theirs = picture.pixels + static_cast<size_t>(y) * picture.pitch;
-            if (memcmp(mine, theirs, rowBytes) != 0) {
-                memcpy(mine, theirs, rowBytes);
-                note(y);
+        for (int y = std::max(band.first, fromY); y < std::min(band.end, toY); ++y) {
+            if (memcmp(windowRow(y), pictureRow(y), rowBytes) != 0) {
+                memcpy(windowRow(y), pictureRow(y), rowBytes);
+                NotePut(left + fromX, top + y, top + y + 1, toX - fromX);
             }
         }
+    }
+    if (!puts.empty()) {
+        SDL_UpdateWindowSurfaceRects(window, puts.data(), static_cast<int>(puts.size()));
+        Log("shown");
     }
 }
 
@@ -237,8 +242,6 @@ bool PresentationWantsOpenGl() {
 
 bool OpenPresentation(SDL_Window* shownWindow, std::string* why) {
     window = shownWindow;
-    shown.assign(fieldPixels, 0);
-    anyShown = false;
     showAgain = false;
     shownSurface = nullptr;
     const char* asked = getenv("SDL_RENDER_DRIVER");
@@ -275,22 +278,32 @@ void ClosePresentation() {
     name.clear();
 }
 
-void PresentField(const standin::Picture& picture, std::span<const standin::RowBand> drawn) {
-    if (window == nullptr) {
-        return;
+void FieldSizeInWindow(int* width, int* height) {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (renderer != nullptr) {
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    } else {
+        SDL_GetWindowSizeInPixels(window, &outputWidth, &outputHeight);
     }
-    TakeChangedRows(picture, drawn);
-    if (changed.empty() && !showAgain) {
+    standin::Placement place = standin::FieldPlacement(outputWidth, outputHeight);
+    *width = place.width;
+    *height = place.height;
+}
+
+void PresentField(const standin::Picture& picture, std::span<const standin::RowBand> drawn) {
+    if (window == nullptr || (drawn.empty() && !showAgain)) {
         return;
     }
     bool whole = showAgain;
     showAgain = false;
     if (renderer != nullptr) {
-        PresentTexture(shown.data());
+        if (PresentTexture(picture, drawn, whole)) {
+            Log("shown");
+        }
     } else {
-        PresentToSurface(shown.data(), whole);
+        PresentToSurface(picture, drawn, whole);
     }
-    Log("shown");
 }
 
 void ShowAgain() {

@@ -20,6 +20,9 @@ bool PresentationWantsOpenGl();
 bool OpenPresentation(SDL_Window* window, std::string* why);
 // Called by HostCloseWindow before the window is destroyed.
 void ClosePresentation();
+// Called by the host when the window opens and whenever its size changes: the size the field has
+// in the window, in its pixels, which the host asks the picture to be drawn at.
+void FieldSizeInWindow(int* width, int* height);
 // Called by HostPresent with the program's picture and the rows drawn on since the last call:
 // puts the rows that changed on the screen before it returns. A picture equal to the one shown
 // is not put again, unless the window has changed since (ShowAgain).

@@ -11,14 +11,15 @@ struct PlacementCase {
     standin::Placement field;
 };
 
-TEST(FieldPlacement, KeepsTheAspectWithWholeMultiplesFromTwiceUp) {
+TEST(FieldPlacement, FillsAsMuchAsFitsWithItsAspectKept) {
     const PlacementCase cases[] = {
-        {800, 600, {0, 0, 800, 600}},         {1600, 1200, {0, 0, 1600, 1200}},
-        {1920, 1080, {240, 0, 1440, 1080}},   // a maximised window on a full-HD screen: fitted
-        {1920, 1200, {160, 0, 1600, 1200}},   // exactly twice in height
-        {3840, 2160, {720, 180, 2400, 1800}}, // 3x, not the 3.6x that would fit
-        {1000, 2000, {0, 625, 1000, 750}},    {400, 300, {0, 0, 400, 300}},
-        {801, 601, {0, 0, 801, 600}},
+        {800, 600, {0, 0, 800, 600}},          {1600, 1200, {0, 0, 1600, 1200}},
+        {1920, 1080, {240, 0, 1440, 1080}}, // a full-HD screen: 1.8x
+        {1920, 1200, {160, 0, 1600, 1200}}, // exactly twice in height
+        {3840, 2160, {480, 0, 2880, 2160}}, // 3.6x
+        {1000, 2000, {0, 625, 1000, 750}},     {400, 300, {0, 0, 400, 300}},
+        {801, 601, {0, 0, 801, 601}},          {1366, 768, {171, 0, 1024, 768}},
+        {7680, 4320, {1440, 360, 4800, 3600}}, // beyond the largest scale: 6x, bars all round
     };
     for (const PlacementCase& c : cases) {
         standin::Placement got = standin::FieldPlacement(c.outputWidth, c.outputHeight);
@@ -26,6 +27,36 @@ TEST(FieldPlacement, KeepsTheAspectWithWholeMultiplesFromTwiceUp) {
                     got.height == c.field.height)
             << c.outputWidth << "x" << c.outputHeight << ": got " << got.x << "," << got.y << " "
             << got.width << "x" << got.height;
+    }
+}
+
+struct FitCase {
+    const char* what;
+    int x, y;
+    double scale;
+    standin::Placement usable;
+    int frameX, frameY;
+    standin::Placement window; // outer corner, client size
+    double fitted;
+};
+
+TEST(FitWindow, StaysWhereAskedWhenItFitsElseMovesThenShrinks) {
+    const FitCase cases[] = {
+        {"fits as asked", 300, 200, 1, {0, 0, 1920, 1080}, 0, 0, {300, 200, 800, 600}, 1},
+        {"a laptop: moved up", 300, 200, 1, {0, 0, 1366, 768}, 0, 0, {300, 168, 800, 600}, 1},
+        {"a panel and a frame", 300, 200, 1, {0, 32, 1366, 736}, 4, 30, {300, 138, 800, 600}, 1},
+        {"too small: shrunk", 300, 200, 1, {0, 0, 1024, 600}, 0, 30, {264, 0, 760, 570}, 0.95},
+        {"a scale too large", 300, 200, 2, {0, 0, 1920, 1080}, 0, 0, {300, 0, 1440, 1080}, 1.8},
+        {"a second screen", 2200, 100, 1, {1920, 0, 1280, 1024}, 0, 0, {2200, 100, 800, 600}, 1},
+    };
+    for (const FitCase& c : cases) {
+        double fitted = 0;
+        standin::Placement got =
+            standin::FitWindow(c.x, c.y, 800, 600, c.scale, c.usable, c.frameX, c.frameY, &fitted);
+        EXPECT_TRUE(got.x == c.window.x && got.y == c.window.y && got.width == c.window.width &&
+                    got.height == c.window.height)
+            << c.what << ": got " << got.x << "," << got.y << " " << got.width << "x" << got.height;
+        EXPECT_DOUBLE_EQ(fitted, c.fitted) << c.what;
     }
 }
 

@@ -371,13 +371,15 @@ struct PlacementCase {
     SDL_Rect field; // where the field must appear inside the client area
 };
 
-// A window of another size paints afresh, then shows the whole field with its aspect kept and
-// black bars: at a whole multiple when twice the field fits, else as large as fits.
+// A window of another size paints afresh, then shows the whole field drawn at its size there,
+// as large as fits with its aspect kept, between black bars.
 TEST_P(SdlPresentationTest, AResizedWindowPaintsAndShowsTheFieldScaledBetweenBlackBars) {
     const PlacementCase cases[] = {
-        {1000, 900, {0, 75, 1000, 750}},    // between 1x and 2x: fitted, bars above and below
-        {1700, 1300, {50, 50, 1600, 1200}}, // twice fits: exactly 2x, bars all round
-        {600, 600, {0, 75, 600, 450}},      // smaller than the field: shrunk to fit
+        {1000, 900, {0, 75, 1000, 750}},    // fitted, bars above and below
+        {1700, 1300, {0, 12, 1700, 1275}},  // more than twice: fitted all the same
+        {1300, 1800, {0, 412, 1300, 975}},  // taller than wide
+        {2000, 1300, {133, 0, 1733, 1300}}, // wider than the field's aspect: bars left and right
+        {600, 600, {0, 75, 600, 450}},      // smaller than the field: drawn smaller
     };
     display.Stop();
     StartDisplay(2000, 1500);
@@ -580,13 +582,33 @@ TEST_F(SdlWindowTest, FullscreenOptionOpensTheWindowInFullscreen) {
     EXPECT_EQ(shot.At(1279, 992), 0x000000u);
 }
 
-TEST_F(SdlWindowTest, ScaleOptionMultipliesTheClientArea) {
-    sdlhost::HostOptions().scale = 2;
-    OpenWindow();
-    int x, y, width, height;
-    ClientGeometry(&x, &y, &width, &height);
-    EXPECT_EQ(width, 1600);
-    EXPECT_EQ(height, 1200);
+// On this 1280 x 1024 screen: 1.5 fits once the window moves onto it; 2 does not, and is
+// lowered to the screen's 1.6 with a notice.
+TEST_F(SdlWindowTest, ScaleOptionMultipliesTheClientAreaAsFarAsTheScreenHolds) {
+    struct {
+        double scale;
+        int x, y, width, height;
+        bool notice;
+    } const cases[] = {{1.5, 80, 124, 1200, 900, false}, {2, 0, 64, 1280, 960, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        sdlhost::HostOptions().scale = c.scale;
+        testing::internal::CaptureStderr();
+        OpenWindow();
+        std::string said = testing::internal::GetCapturedStderr();
+        int x, y, width, height;
+        ClientGeometry(&x, &y, &width, &height);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(said.find("vod: --scale 2 does not fit the screen; 1.6 instead\n") !=
+                      std::string::npos,
+                  c.notice)
+            << said;
+        DestroyWindow(standin::MainWindow());
+        standin::ResetWindowManager();
+    }
 }
 
 standin::CursorImage SolidImage(int width, int height, int hotX, int hotY, uint32_t argb) {
