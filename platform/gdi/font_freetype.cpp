@@ -2,32 +2,29 @@
 // and FreeType are brought up on first use, never during static initialisation.
 #include "platform/gdi/font_freetype.h"
 
+#include "platform/fonts/font_faces.h"
+#include "platform/fonts/fontconfig_lookup.h"
 #include "platform/gdi/text_gbk.h"
+// The characters of the game's texts, generated from screens/texts.txt.
+#include "screens/text_characters.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
-#include <strings.h>
 #include <tuple>
 #include <unordered_map>
 
 namespace gdi {
-
-// Every character beyond ASCII of the texts the screens draw.
-const char textCharacters[] = "。上中为主乘于以位低值写出分到加动可台右向回坐块处失始对小左"
-                              "平应度开得心快总戏打扣技按掉接提效数方时是最有横没游漏球界的"
-                              "直相砖碰示秘移等籍绝缘置胜获行角败车边进退速键间除靠面，：";
 
 struct SizedFont {
     FT_Face face = nullptr; // null: no usable font, cells only; shared by every size of a file
@@ -40,39 +37,6 @@ struct SizedFont {
 };
 
 namespace {
-
-// Where a face the program asks for is not installed, what stands in for it, best first: GBK
-// names as fontconfig knows the families (the Windows build tries the same names in the same
-// order). "楷书" (Kai, the regular brush script) takes a Kai face; "隶书" (Li, the clerical
-// script) a clerical face, and failing one a Kai face, the nearest brush hand. Any other face,
-// and either of them when no such face is there, takes the first of the general faces: a Ming
-// (Song) face before a sans, whose thin 15-pixel strokes drop out.
-const char kaiFaceGbk[] = "\xBF\xAC\xCA\xE9";
-const char liFaceGbk[] = "\xC1\xA5\xCA\xE9";
-const char* const kaiFaces[] = {
-    "\xBF\xAC\xCC\xE5", // 楷体, Windows'
-    "KaiTi",
-    "\xBF\xAC\xCC\xE5_GB2312", // 楷体_GB2312, older Windows'
-    "KaiTi_GB2312",
-    "\xBB\xAA\xCE\xC4\xBF\xAC\xCC\xE5", // 华文楷体, an office suite's
-    "STKaiti",
-    "AR PL UKai CN",                    // fonts-arphic-ukai
-    "LXGW WenKai",                      // fonts-lxgw-wenkai
-    "\xCF\xBC\xF0\xCD\xCE\xC4\xBF\xAC", // 霞鹜文楷, the same by its Chinese name
-    "AR PL KaitiM GB",                  // fonts-arphic-gkai00mp
-};
-const char* const clericalFaces[] = {
-    "LiSu",
-    "\xBB\xAA\xCE\xC4\xC1\xA5\xCA\xE9", // 华文隶书
-    "STLiti",
-};
-const char* const generalFaces[] = {
-    "Noto Serif CJK SC",   // fonts-noto-cjk
-    "AR PL UMing CN",      // fonts-arphic-uming
-    "Noto Sans CJK SC",    // fonts-noto-cjk
-    "WenQuanYi Zen Hei",   // fonts-wqy-zenhei
-    "WenQuanYi Micro Hei", // fonts-wqy-microhei
-};
 
 // Windows' default cell height for a font asked for with height 0.
 constexpr int defaultCellHeight = 16;
@@ -116,14 +80,6 @@ FT_Library Library() {
     return state.library;
 }
 
-std::string StringOf(FcPattern* pattern, const char* object, int n = 0) {
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || value == nullptr) {
-        return {};
-    }
-    return reinterpret_cast<const char*>(value);
-}
-
 std::string Folded(std::string name) {
     for (char& c : name) {
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -131,145 +87,37 @@ std::string Folded(std::string name) {
     return name;
 }
 
-// fontconfig's best match for a pattern, accepted only if it passes the given test.
-template <typename Accept> bool MatchFont(FcPattern* pattern, Accept accept, FaceChoice* choice) {
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    bool found = false;
-    if (match != nullptr) {
-        std::string file = StringOf(match, FC_FILE);
-        int index = 0;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        if (!file.empty() && accept(match)) {
-            choice->file = file;
-            choice->index = index;
-            choice->family = StringOf(match, FC_FAMILY);
-            found = true;
-        }
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return found;
-}
-
-bool MatchFamily(const std::string& family, FaceChoice* choice) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    // fontconfig always answers with something; only a font of that very family counts here.
-    auto sameFamily = [&family](FcPattern* match) {
-        for (int n = 0;; ++n) {
-            std::string name = StringOf(match, FC_FAMILY, n);
-            if (name.empty()) {
-                return false;
-            }
-            if (strcasecmp(name.c_str(), family.c_str()) == 0) {
-                return true;
-            }
-        }
-    };
-    return MatchFont(pattern, sameFamily, choice);
-}
-
-const std::set<std::string>& InstalledFamilies() {
+// A family of the face list, or the face asked for, when it is installed. The list of installed
+// families is read once: most names of the list are not installed, and cost no match then.
+bool MatchInstalled(const std::string& family, FaceChoice* choice) {
     FontState& state = State();
     if (!state.familiesListed) {
         state.familiesListed = true;
-        FcPattern* all = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-        if (FcFontSet* fonts = FcFontList(nullptr, all, objects); fonts != nullptr) {
-            for (int i = 0; i < fonts->nfont; ++i) {
-                for (int n = 0;; ++n) {
-                    std::string name = StringOf(fonts->fonts[i], FC_FAMILY, n);
-                    if (name.empty()) {
-                        break;
-                    }
-                    state.families.insert(Folded(name));
-                }
-            }
-            FcFontSetDestroy(fonts);
-        }
-        FcObjectSetDestroy(objects);
-        FcPatternDestroy(all);
+        state.families = fontconfig_lookup::InstalledFamilies();
     }
-    return state.families;
-}
-
-bool MatchInstalled(const std::string& family, FaceChoice* choice) {
-    return !family.empty() && InstalledFamilies().count(Folded(family)) != 0 &&
-           MatchFamily(family, choice);
-}
-
-template <size_t N> bool MatchFirstOf(const char* const (&gbkFamilies)[N], FaceChoice* choice) {
-    for (const char* gbk : gbkFamilies) {
-        std::string family = GbkToUtf8(gbk);
-        if (MatchInstalled(family, choice)) {
-            return true;
-        }
+    fontconfig_lookup::FontFile found;
+    if (family.empty() || state.families.count(Folded(family)) == 0 ||
+        !fontconfig_lookup::FindFamily(family, "", &found)) {
+        return false;
     }
-    return false;
+    *choice = {found.file, found.index, found.family};
+    return true;
 }
 
-const FcCharSet* TextCharacters() {
-    static FcCharSet* characters = [] {
-        FcCharSet* set = FcCharSetCreate();
-        for (FcChar32 c = 0x20; c < 0x7F; ++c) {
-            FcCharSetAddChar(set, c);
-        }
-        const auto* text = reinterpret_cast<const FcChar8*>(textCharacters);
-        int left = static_cast<int>(strlen(textCharacters));
-        while (left > 0) {
-            FcChar32 c = 0;
-            int used = FcUtf8ToUcs4(text, &c, left);
-            if (used <= 0) {
-                break;
-            }
-            FcCharSetAddChar(set, c);
-            text += used;
-            left -= used;
-        }
-        return set;
-    }();
-    return characters;
-}
-
-// Any installed face that has every character of the program's texts, in fontconfig's order
-// of preference for Chinese text.
-bool MatchCovering(FaceChoice* choice) {
-    FcPattern* pattern = FcPatternCreate();
-    FcLangSet* languages = FcLangSetCreate();
-    FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcPatternAddLangSet(pattern, FC_LANG, languages);
-    FcLangSetDestroy(languages);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
-    bool found = false;
-    for (int i = 0; sorted != nullptr && i < sorted->nfont && !found; ++i) {
-        FcPattern* font = sorted->fonts[i];
-        FcCharSet* covered = nullptr;
-        std::string file = StringOf(font, FC_FILE);
-        if (!file.empty() && FcPatternGetCharSet(font, FC_CHARSET, 0, &covered) == FcResultMatch &&
-            FcCharSetIsSubset(TextCharacters(), covered)) {
-            choice->file = file;
-            choice->index = 0;
-            FcPatternGetInteger(font, FC_INDEX, 0, &choice->index);
-            choice->family = StringOf(font, FC_FAMILY);
-            found = true;
-        }
+// Any installed face that has ASCII and every character of the program's texts, in
+// fontconfig's order of preference for Chinese text; failing that, any face at all.
+bool MatchCoveringOrAny(FaceChoice* choice) {
+    std::string characters = textCharacters;
+    for (char c = 0x20; c < 0x7F; ++c) {
+        characters += c;
     }
-    if (sorted != nullptr) {
-        FcFontSetDestroy(sorted);
+    fontconfig_lookup::FontFile found;
+    if (!fontconfig_lookup::FindCovering(":lang=zh-cn", characters, &found) &&
+        !fontconfig_lookup::FindAny(&found)) {
+        return false;
     }
-    return found;
-}
-
-bool MatchAnything(FaceChoice* choice) {
-    return MatchFont(
-        FcPatternCreate(), [](FcPattern*) { return true; }, choice);
+    *choice = {found.file, found.index, found.family};
+    return true;
 }
 
 // Metrics of a face at a CreateFontA height. Like the platform, the face is scaled to a whole
@@ -315,12 +163,8 @@ bool ChooseFace(const std::string& gbkFace, FaceChoice* choice) {
         std::unique_ptr<FaceChoice> found = std::make_unique<FaceChoice>();
         FaceChoice* f = found.get();
         std::string named = GbkToUtf8(gbkFace);
-        bool clerical = gbkFace == liFaceGbk;
-        bool kai = clerical || gbkFace == kaiFaceGbk;
-        if (!FcInit() ||
-            !(MatchInstalled(named, f) || (clerical && MatchFirstOf(clericalFaces, f)) ||
-              (kai && MatchFirstOf(kaiFaces, f)) || MatchFirstOf(generalFaces, f) ||
-              MatchCovering(f) || MatchAnything(f))) {
+        auto installed = [f](const char* family) { return MatchInstalled(family, f); };
+        if (font_faces::FaceToUse(named.c_str(), installed) == nullptr && !MatchCoveringOrAny(f)) {
             found.reset();
         }
         known = state.choices.emplace(gbkFace, std::move(found)).first;

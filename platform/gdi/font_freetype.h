@@ -42,15 +42,10 @@ struct FaceChoice {
     std::string family;
 };
 // Called by OpenSizedFont, and by the conformance test to give Wine the same font files. Tries
-// the face itself, then the faces that stand in for it (a Kai face for "楷书", a clerical then a
-// Kai face for "隶书"), then general Chinese faces, then any face with every character of the
-// texts, then any face at all; false only when fontconfig knows no font.
+// the face itself, then the faces that stand in for it (platform/fonts/font_faces.h), then any
+// face with ASCII and every character of the game's texts, then any face at all; false only
+// when fontconfig knows no font.
 bool ChooseFace(const std::string& gbkFace, FaceChoice* choice);
-
-// The characters of the program's texts beyond ASCII, in UTF-8: a face that has them all and
-// ASCII can stand in for any face asked for when none of the faces named for it is installed.
-// Kept in step with the texts by a test.
-extern const char textCharacters[];
 
 // Bumped whenever opened fonts are forgotten: font objects that remember a SizedFont look it
 // up again when this has changed.

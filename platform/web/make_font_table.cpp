@@ -3,11 +3,13 @@
 //
 // The game's texts are fixed, and its formatted lines (scores, ratio, time) use ASCII: each font
 // the screens create gets the characters of the texts drawn in it, and printable ASCII where a
-// formatted line is drawn in it.
+// formatted line is drawn in it. A character of the texts (screens/texts.txt) that no font here
+// draws stops the build.
 #include "platform/gdi/font_freetype.h"
 #include "platform/gdi/font_table.h"
 #include "platform/gdi/text_gbk.h"
 #include "screens/surface.h"
+#include "screens/text_characters.h"
 
 #include <cstdio>
 #include <set>
@@ -39,6 +41,43 @@ std::vector<FontUse> FontUses() {
     };
 }
 
+// Each character of UTF-8 text beyond ASCII, as its bytes.
+std::set<std::string> CharactersBeyondAscii(const std::string& utf8) {
+    std::set<std::string> characters;
+    for (size_t at = 0; at < utf8.size();) {
+        size_t end = at + 1;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        if (static_cast<unsigned char>(utf8[at]) >= 0x80) {
+            characters.insert(utf8.substr(at, end - at));
+        }
+        at = end;
+    }
+    return characters;
+}
+
+// False, with the first character named, when a character of the game's texts is in no text
+// of FontUses: a text added to the game but not here.
+bool DrawsEveryCharacter(const std::vector<FontUse>& uses) {
+    std::set<std::string> drawn;
+    for (const FontUse& use : uses) {
+        for (const char* text : use.texts) {
+            drawn.merge(CharactersBeyondAscii(gdi::GbkToUtf8(text)));
+        }
+    }
+    for (const std::string& character : CharactersBeyondAscii(textCharacters)) {
+        if (drawn.count(character) == 0) {
+            fprintf(stderr,
+                    "vod_make_font_table: no font draws the texts' \"%s\": add its text "
+                    "to FontUses\n",
+                    character.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string CString(const char* bytes) {
     std::string out = "\"";
     for (const char* c = bytes; *c != '\0'; ++c) {
@@ -68,7 +107,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> glyphLines;
     std::vector<uint8_t> coverage;
     int glyphCount = 0;
-    for (const FontUse& use : FontUses()) {
+    const std::vector<FontUse> uses = FontUses();
+    if (!DrawsEveryCharacter(uses)) {
+        return 1;
+    }
+    for (const FontUse& use : uses) {
         std::set<uint32_t> codes;
         for (const char* text : use.texts) {
             std::vector<uint32_t> decoded;

@@ -2,6 +2,8 @@
 // whatever ANSI code page the system happens to use.
 #include "platform/windows_api.h"
 
+#include "platform/fonts/font_faces.h"
+
 #include <cwchar>
 
 namespace {
@@ -12,41 +14,13 @@ constexpr UINT gbkCodePage = 936;
 // than bytes.
 constexpr int wideTextCapacity = 256;
 
-// Where a face the program asks for is not installed, what stands in for it, best first (the
-// stand-in's font lookup tries the same names in the same order). "楷书" (Kai, the regular brush
-// script) takes a Kai face; "隶书" (Li, the clerical script) a clerical face, and failing one a
-// Kai face, the nearest brush hand. Then general Chinese faces, a Ming (Song) face before a sans
-// whose thin 15-pixel strokes drop out.
-const WCHAR kaiFace[] = L"\u6977\u4E66";      // 楷书
-const WCHAR clericalFace[] = L"\u96B6\u4E66"; // 隶书
-const WCHAR* const kaiFaces[] = {
-    L"\u6977\u4F53", // 楷体
-    L"KaiTi",
-    L"\u6977\u4F53_GB2312", // 楷体_GB2312
-    L"KaiTi_GB2312",
-    L"\u534E\u6587\u6977\u4F53", // 华文楷体
-    L"STKaiti",
-    L"AR PL UKai CN",
-    L"LXGW WenKai",
-    L"\u971E\u9E5C\u6587\u6977", // 霞鹜文楷
-    L"AR PL KaitiM GB",
-};
-const WCHAR* const clericalFaces[] = {
-    L"LiSu",
-    L"\u534E\u6587\u96B6\u4E66", // 华文隶书
-    L"STLiti",
-};
-const WCHAR* const generalFaces[] = {
-    L"Noto Serif CJK SC", L"AR PL UMing CN",      L"Noto Sans CJK SC",
-    L"WenQuanYi Zen Hei", L"WenQuanYi Micro Hei",
-};
-
 // What each face asked for became. Plain zero-initialised data on purpose: the persistent small
 // font is created during static initialisation, perhaps before any initialiser of this file has
-// run. The title makes its glyph font every frame, so the lookup is done once per face.
+// run (the face list is constant data, ready before any). The title makes its glyph font every
+// frame, so the lookup is done once per face.
 struct FaceMapping {
     WCHAR asked[LF_FACESIZE];
-    const WCHAR* used; // null: neither the face nor a stand-in is installed
+    WCHAR used[LF_FACESIZE]; // empty: neither the face nor a stand-in is installed
 };
 FaceMapping faceMappings[4];
 int faceMappingCount;
@@ -56,58 +30,62 @@ int CALLBACK NoteFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM fo
     return 0; // one is enough
 }
 
-bool FaceInstalled(HDC screen, const WCHAR* face) {
+// The face list's UTF-8 names as the wide ones the font calls take; false if one is too long.
+bool ToWide(const char* utf8, WCHAR (&wide)[LF_FACESIZE]) {
+    return MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, LF_FACESIZE) != 0;
+}
+
+bool FaceInstalled(HDC screen, const char* face) {
     LOGFONTW wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
-    wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    if (!ToWide(face, wanted.lfFaceName)) {
+        return false;
+    }
     bool installed = false;
     EnumFontFamiliesExW(screen, &wanted, NoteFaceFound, reinterpret_cast<LPARAM>(&installed), 0);
     return installed;
 }
 
-template <size_t N> const WCHAR* FirstInstalled(HDC screen, const WCHAR* const (&faces)[N]) {
-    for (const WCHAR* face : faces) {
-        if (FaceInstalled(screen, face)) {
-            return face;
-        }
-    }
-    return nullptr;
-}
-
-// The face to create for the one asked for: itself when installed, else its first installed
-// stand-in, else null.
-const WCHAR* FaceToUse(const WCHAR* face) {
+// The face to create for the one asked for, in its place: itself when installed, else its
+// first installed stand-in (platform/fonts/font_faces.h). False, with the face left as it is,
+// when there is neither.
+bool UseInstalledFace(WCHAR (&face)[LF_FACESIZE]) {
     for (int i = 0; i < faceMappingCount; ++i) {
         if (wcscmp(faceMappings[i].asked, face) == 0) {
-            return faceMappings[i].used;
+            if (faceMappings[i].used[0] == 0) {
+                return false;
+            }
+            wcscpy(face, faceMappings[i].used);
+            return true;
         }
+    }
+    char utf8Face[LF_FACESIZE * 3];
+    if (WideCharToMultiByte(CP_UTF8, 0, face, -1, utf8Face, sizeof utf8Face, nullptr, nullptr) ==
+        0) {
+        return false;
     }
     // A screen DC can be had before WinMain, so this also works for the static small font.
     HDC screen = GetDC(nullptr);
     if (screen == nullptr) {
-        return nullptr;
+        return false;
     }
-    bool clerical = wcscmp(face, clericalFace) == 0;
-    bool kai = clerical || wcscmp(face, kaiFace) == 0;
-    const WCHAR* used = FaceInstalled(screen, face) ? face : nullptr;
-    if (used == nullptr && clerical) {
-        used = FirstInstalled(screen, clericalFaces);
-    }
-    if (used == nullptr && kai) {
-        used = FirstInstalled(screen, kaiFaces);
-    }
-    if (used == nullptr) {
-        used = FirstInstalled(screen, generalFaces);
-    }
+    const char* used = font_faces::FaceToUse(
+        utf8Face, [screen](const char* family) { return FaceInstalled(screen, family); });
     ReleaseDC(nullptr, screen);
+    WCHAR wideUsed[LF_FACESIZE] = {};
+    if (used != nullptr && !ToWide(used, wideUsed)) {
+        wideUsed[0] = 0;
+    }
     if (faceMappingCount < static_cast<int>(sizeof faceMappings / sizeof faceMappings[0])) {
         FaceMapping& mapping = faceMappings[faceMappingCount++];
-        wcsncpy(mapping.asked, face, LF_FACESIZE - 1);
-        // The face itself lives in the caller's buffer: point at the kept copy instead.
-        mapping.used = used == face ? mapping.asked : used;
-        return mapping.used;
+        wcscpy(mapping.asked, face);
+        wcscpy(mapping.used, wideUsed);
     }
-    return used;
+    if (wideUsed[0] == 0) {
+        return false;
+    }
+    wcscpy(face, wideUsed);
+    return true;
 }
 
 } // namespace
@@ -138,13 +116,8 @@ HFONT CreateGbkFont(int height, int width, int escapement, int orientation, int 
     // Few systems have these faces: a stand-in takes the face's place. Without any, asking for
     // the Chinese character set makes the font mapper pick a font that can draw the texts
     // instead of one that shows boxes.
-    if (charSet == DEFAULT_CHARSET) {
-        if (const WCHAR* used = FaceToUse(wideFace); used == nullptr) {
-            charSet = GB2312_CHARSET;
-        } else if (used != wideFace) {
-            wcsncpy(wideFace, used, LF_FACESIZE - 1);
-            wideFace[LF_FACESIZE - 1] = 0;
-        }
+    if (charSet == DEFAULT_CHARSET && !UseInstalledFace(wideFace)) {
+        charSet = GB2312_CHARSET;
     }
     return CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut,
                        charSet, outPrecision, clipPrecision, quality, pitchAndFamily, wideFace);

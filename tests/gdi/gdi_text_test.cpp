@@ -3,8 +3,10 @@
 // usable font.
 #include "tests/gdi/gdi_fixture.h"
 
+#include "platform/fonts/font_faces.h"
 #include "platform/gdi/font_freetype.h"
 #include "platform/gdi/text_gbk.h"
+#include "screens/text_characters.h"
 #include "screens/texts.h"
 
 #include <fontconfig/fontconfig.h>
@@ -226,32 +228,42 @@ TEST_F(GdiText, FontsOfOneFileDrawAtTheirOwnSizesInTurns) {
 }
 
 // The characters that a face must have to stand in for the game's faces are those its texts
-// draw: a text changed without them would pick a face that shows boxes.
-TEST(FontCoverage, TheStandInCharactersHoldEveryTextsCharacters) {
+// draw, each once: a text changed without them would pick a face that shows boxes, and a face
+// name among them would turn away a face that draws every text.
+TEST(FontCoverage, TheStandInCharactersAreThoseOfEveryDrawnText) {
     const char* texts[] = {missText,  ruleLine1,  ruleLine2,   ruleLine3, ruleLine4,  ruleLine5,
                            ruleLine6, cheatList,  startPrompt, glyphHit,  glyphBrick, glyphBlock,
                            loseHint,  winCaption, loseCaption, authorName};
-    std::vector<uint32_t> known;
-    std::vector<uint32_t> used;
+    std::vector<uint32_t> decoded;
     std::string gbk;
     for (const char* text : texts) {
         gbk += text;
     }
-    gdi::DecodeGbk(gbk.data(), static_cast<int>(gbk.size()), &used);
-    FcCharSet* standIn = FcCharSetCreate();
-    const auto* utf8 = reinterpret_cast<const FcChar8*>(gdi::textCharacters);
-    for (int left = static_cast<int>(strlen(gdi::textCharacters)); left > 0;) {
+    gdi::DecodeGbk(gbk.data(), static_cast<int>(gbk.size()), &decoded);
+    std::set<uint32_t> used;
+    for (uint32_t c : decoded) {
+        if (c >= 0x80) {
+            used.insert(c);
+        }
+    }
+    std::vector<uint32_t> listed;
+    const auto* utf8 = reinterpret_cast<const FcChar8*>(textCharacters);
+    for (int left = static_cast<int>(strlen(textCharacters)); left > 0;) {
         FcChar32 c = 0;
         int length = FcUtf8ToUcs4(utf8, &c, left);
         ASSERT_GT(length, 0);
-        FcCharSetAddChar(standIn, c);
+        listed.push_back(c);
         utf8 += length;
         left -= length;
     }
-    for (uint32_t c : used) {
-        EXPECT_TRUE(c < 0x80 || FcCharSetHasChar(standIn, c)) << "U+" << std::hex << c;
-    }
-    FcCharSetDestroy(standIn);
+    EXPECT_EQ(listed, std::vector<uint32_t>(used.begin(), used.end()));
+}
+
+// The faces the screens ask for are those the face list gives stand-ins: a face renamed in the
+// texts alone would fall through to the general faces.
+TEST(FontCoverage, TheScreensFacesAreThoseOfTheFaceList) {
+    EXPECT_EQ(gdi::GbkToUtf8(regularScriptFace), font_faces::kaiFace);
+    EXPECT_EQ(gdi::GbkToUtf8(clericalScriptFace), font_faces::clericalFace);
 }
 
 // Which face stands in for the game's faces, with only some fonts of this machine installed:
