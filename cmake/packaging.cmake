@@ -43,9 +43,10 @@ endif()
 
 # The menu icons: 球 on a light round ground, drawn from an installed Chinese font.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(VOD_ICON_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig zlib)
+pkg_check_modules(VOD_ICON_LIBS REQUIRED IMPORTED_TARGET freetype2 zlib)
 add_executable(vod_icon_hicolor ${CMAKE_SOURCE_DIR}/dist/icon_hicolor.cpp)
-target_link_libraries(vod_icon_hicolor PRIVATE vod_flags PkgConfig::VOD_ICON_LIBS)
+target_link_libraries(vod_icon_hicolor PRIVATE vod_flags vod_fontconfig_lookup
+                                               PkgConfig::VOD_ICON_LIBS)
 set(VOD_ICON_SIZES 16 24 32 48 64 128 256)
 set(VOD_ICON_DIR ${CMAKE_BINARY_DIR}/dist/icons)
 set(VOD_ICONS ${VOD_ICON_DIR}/vod.svg)
@@ -101,9 +102,15 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "vod developers <vod@vod-game.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Every text of the game is Chinese: a fresh system without such a font shows empty boxes.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-arphic-ukai | fonts-lxgw-wenkai | fonts-arphic-gkai00mp | fonts-noto-cjk | fonts-arphic-uming | fonts-wqy-zenhei | fonts-wqy-microhei")
+# Every text of the game is Chinese: a fresh system without such a font shows empty boxes. Any
+# one of the packages of the faces that stand in for the game's will do, best first.
+set(vod_face_list ${CMAKE_SOURCE_DIR}/platform/fonts/font_faces.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${vod_face_list})
+file(READ ${vod_face_list} vod_faces)
+string(REGEX MATCHALL "\"fonts-[a-z0-9.+-]+\"" vod_font_packages "${vod_faces}")
+list(TRANSFORM vod_font_packages REPLACE "\"" "")
+list(REMOVE_DUPLICATES vod_font_packages)
+list(JOIN vod_font_packages " | " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The libraries' packages (SDL2, fontconfig, FreeType, zlib) come from the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian keeps games in /usr/games, a plain install in bin/, where a user's PATH looks; and

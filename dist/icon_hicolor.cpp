@@ -6,7 +6,8 @@
 // Writes OUT_DIR/SIZExSIZE/vod.png for every size a desktop asks for, and OUT_DIR/vod.svg, the
 // same drawing as vectors (the glyph's outline as a path). The glyph comes from FONT_FILE, or
 // else from the installed face fontconfig finds for Chinese, preferring a brush-script one.
-#include <fontconfig/fontconfig.h>
+#include "platform/fonts/fontconfig_lookup.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -106,36 +107,11 @@ Colour Mix(Colour under, Colour over, double share) {
 
 // The font file fontconfig offers for Chinese that has the glyph, brush-script faces first.
 std::string FindChineseFont() {
-    std::string found;
-    if (!FcInit()) {
-        return found;
-    }
-    for (const char* wanted : {"AR PL UKai CN:lang=zh-cn", ":lang=zh-cn"}) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(wanted));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-        for (int i = 0; fonts != nullptr && i < fonts->nfont && found.empty(); ++i) {
-            FcCharSet* chars = nullptr;
-            FcChar8* file = nullptr;
-            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
-                FcCharSetHasChar(chars, ballChar) &&
-                FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
-                found = reinterpret_cast<const char*>(file);
-            }
-        }
-        if (fonts != nullptr) {
-            FcFontSetDestroy(fonts);
-        }
-        FcPatternDestroy(pattern);
-        if (!found.empty()) {
-            break;
-        }
-    }
-    // Fontconfig's caches go too, so that a leak checker sees only leaks of this program's.
-    FcFini();
-    return found;
+    fontconfig_lookup::FontFile found;
+    bool ok = fontconfig_lookup::FindCovering("AR PL UKai CN:lang=zh-cn", "球", &found) ||
+              fontconfig_lookup::FindCovering(":lang=zh-cn", "球", &found);
+    fontconfig_lookup::Release();
+    return ok ? found.file : std::string();
 }
 
 // The face within a font collection that has the glyph (a .ttc holds several).
