@@ -1,8 +1,10 @@
 // The icon and cursor pictures and their .ico/.cur encoding.
 #include "resources/generator/icon_and_cursor.h"
 
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
+#include "platform/fonts/fontconfig_lookup.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -40,57 +42,6 @@ void Paint(Picture& picture, int x, int y, uint8_t index) {
     picture.transparent[static_cast<size_t>(y * imageSize + x)] = false;
 }
 
-struct FontFile {
-    std::string path;
-    int index = 0;
-    std::string family;
-};
-
-// Asks fontconfig for one of the given families; only an exact family match that has the
-// character counts, so a substitute never changes the icon silently.
-bool FindFont(const std::vector<std::string>& families, FcChar32 character, FontFile* found) {
-    if (!FcInit()) {
-        return false;
-    }
-    bool ok = false;
-    for (const std::string& family : families) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
-        if (match == nullptr) {
-            continue;
-        }
-        bool familyMatches = false;
-        FcChar8* name = nullptr;
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-            if (family == reinterpret_cast<const char*>(name)) {
-                familyMatches = true;
-            }
-        }
-        FcCharSet* characters = nullptr;
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (familyMatches &&
-            FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch &&
-            FcCharSetHasChar(characters, character) &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            found->path = reinterpret_cast<const char*>(file);
-            found->index = index;
-            found->family = family;
-            ok = true;
-        }
-        FcPatternDestroy(match);
-        if (ok) {
-            break;
-        }
-    }
-    return ok;
-}
-
 // Coverage of a rendered glyph, thresholded: true where the stroke is.
 struct Ink {
     int width = 0;
@@ -99,35 +50,25 @@ struct Ink {
     int left = 0, top = 0, right = -1, bottom = -1; // bounding box of the ink
 };
 
-bool RenderGlyph(const FontFile& font, int pointSize, Uint16 character, Ink* ink) {
-    TTF_Font* face = TTF_OpenFontIndex(font.path.c_str(), pointSize, font.index);
-    if (face == nullptr) {
+// The glyph at a size in points of 72 per inch (pixels, then), hinted, from its outline.
+bool RenderGlyph(FT_Face face, int pointSize, FT_ULong character, Ink* ink) {
+    if (FT_Set_Char_Size(face, 0, pointSize * 64, 72, 72) != 0 ||
+        FT_Load_Char(face, character, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
         return false;
     }
-    TTF_SetFontHinting(face, TTF_HINTING_NORMAL);
-    SDL_Surface* surface =
-        TTF_RenderGlyph32_Blended(face, character, SDL_Color{255, 255, 255, 255});
-    TTF_CloseFont(face);
-    if (surface == nullptr) {
-        return false;
-    }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    if (argb == nullptr) {
-        return false;
-    }
-    ink->width = argb->w;
-    ink->height = argb->h;
-    ink->on.assign(static_cast<size_t>(argb->w * argb->h), false);
-    ink->left = argb->w;
-    ink->top = argb->h;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x) {
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    ink->width = static_cast<int>(bitmap.width);
+    ink->height = static_cast<int>(bitmap.rows);
+    ink->on.assign(static_cast<size_t>(ink->width * ink->height), false);
+    ink->left = ink->width;
+    ink->top = ink->height;
+    for (int y = 0; y < ink->height; ++y) {
+        const unsigned char* row = bitmap.buffer + y * bitmap.pitch;
+        for (int x = 0; x < ink->width; ++x) {
             // Half coverage and more is stroke: black and crisp at 16 colours.
-            if ((row[x] >> 24) >= 128) {
-                ink->on[static_cast<size_t>(y * argb->w + x)] = true;
+            if (row[x] >= 128) {
+                ink->on[static_cast<size_t>(y * ink->width + x)] = true;
                 ink->left = std::min(ink->left, x);
                 ink->right = std::max(ink->right, x);
                 ink->top = std::min(ink->top, y);
@@ -135,24 +76,27 @@ bool RenderGlyph(const FontFile& font, int pointSize, Uint16 character, Ink* ink
             }
         }
     }
-    SDL_FreeSurface(argb);
     return ink->right >= ink->left;
 }
 
 } // namespace
 
 bool DrawBallIcon(Picture* out, std::string* why) {
-    const FcChar32 ball = 0x7403; // 球
-    FontFile font;
+    const FT_ULong ball = 0x7403; // 球
+    fontconfig_lookup::FontFile font;
     // A plain sans-serif (hei) face stays legible at 32 pixels; brush faces break up there.
-    const bool haveFont = FindFont({"WenQuanYi Zen Hei"}, ball, &font);
-    FcFini(); // the path is all it takes; fontconfig's caches can go
+    const bool haveFont = fontconfig_lookup::FindFamily("WenQuanYi Zen Hei", "球", &font);
+    fontconfig_lookup::Release(); // the path is all it takes; fontconfig's caches can go
     if (!haveFont) {
         *why = "no Chinese font with the character for \"ball\" (install fonts-wqy-zenhei)";
         return false;
     }
-    if (TTF_Init() != 0) {
-        *why = TTF_GetError();
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 ||
+        FT_New_Face(library, font.file.c_str(), font.index, &face) != 0) {
+        *why = "cannot open " + font.file;
+        FT_Done_FreeType(library);
         return false;
     }
     // The largest size whose ink fits 30 x 30 leaves a one-pixel margin all round.
@@ -160,14 +104,15 @@ bool DrawBallIcon(Picture* out, std::string* why) {
     bool rendered = false;
     for (int pointSize = 40; pointSize >= 12 && !rendered; --pointSize) {
         Ink attempt;
-        if (RenderGlyph(font, pointSize, static_cast<Uint16>(ball), &attempt) &&
+        if (RenderGlyph(face, pointSize, ball, &attempt) &&
             attempt.right - attempt.left + 1 <= imageSize - 2 &&
             attempt.bottom - attempt.top + 1 <= imageSize - 2) {
             ink = attempt;
             rendered = true;
         }
     }
-    TTF_Quit();
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
     if (!rendered) {
         *why = "could not render the character for \"ball\" from " + font.family;
         return false;
