@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <unistd.h>
 
 namespace {
 
@@ -255,9 +256,17 @@ bool ShotFailed() {
 
 bool WriteSnapshot(const std::string& path, std::string* error) {
     standin::Picture picture = standin::CurrentPicture();
-    std::vector<unsigned char> bytes = png::Encode(picture.pixels, picture.width, picture.height);
     std::string reason;
-    bool written = WriteFreshFile(path, bytes.data(), bytes.size(), &reason);
+    OutputStream stream;
+    bool written = OpenOutputStream(path, &stream, &reason);
+    if (written && !png::Write(stream.file, picture.pixels, picture.width, picture.height,
+                               picture.pitch, png::Channels::Rgb, png::Packing::Fast, &reason)) {
+        std::string ignored;
+        CloseOutputStream(&stream, &ignored);
+        unlink(path.c_str());
+        written = false;
+    }
+    written = written && CloseOutputStream(&stream, &reason);
     if (!written && error != nullptr) {
         *error = reason;
     }

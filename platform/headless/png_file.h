@@ -1,8 +1,9 @@
-// PNG files of framebuffer pictures: writing the headless host's snapshots, reading them and
-// reference images back for comparison.
+// PNG files of pictures, through libpng: the headless host's snapshots, the menu icons of the
+// Linux packages, and what tests read back.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,25 @@ struct Image {
     std::vector<uint32_t> pixels;
 };
 
-// Called by headless::WriteSnapshot: an 8-bit RGB PNG of width x height pixels (pitch = width).
-// The bytes depend on the pixels only (no time stamp), so equal pictures give equal files.
-std::vector<unsigned char> Encode(const uint32_t* pixels, int width, int height);
+enum class Channels {
+    Rgb,  // 0x00RRGGBB pixels, an 8-bit RGB file
+    Rgba, // 0xAARRGGBB pixels, an 8-bit RGBA file with straight (not premultiplied) alpha
+};
 
-// Called by tests to read snapshots and reference images. Takes non-interlaced PNGs of any
-// colour type and bit depth (alpha is dropped, 16-bit channels keep their high byte). On a
-// damaged or unsupported file returns false with the reason in error.
-bool Decode(const unsigned char* bytes, size_t size, Image* image, std::string* error);
+enum class Packing {
+    Fast,  // snapshots, read back by tests: about five times quicker, a tenth larger
+    Small, // files that are shipped
+};
+
+// Called by the headless host for its snapshots and by the icon tool: writes width x height
+// pixels, rows pitch pixels apart, to file as a PNG. The bytes depend on the pixels only (no time
+// stamp), so equal pictures give equal files. False with the reason in error when libpng fails;
+// a failed write of file is for its owner to find out.
+bool Write(FILE* file, const uint32_t* pixels, int width, int height, int pitch, Channels channels,
+           Packing packing, std::string* error);
+
+// Called by tests to read snapshots back. Takes a PNG of any kind; alpha, if any, is laid over
+// black. On a damaged or unreadable file returns false with the reason in error.
 bool ReadFile(const std::string& path, Image* image, std::string* error);
 
 } // namespace png
