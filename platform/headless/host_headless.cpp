@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <unistd.h>
 
 namespace {
 
@@ -257,16 +256,14 @@ bool ShotFailed() {
 bool WriteSnapshot(const std::string& path, std::string* error) {
     standin::Picture picture = standin::CurrentPicture();
     std::string reason;
-    OutputStream stream;
-    bool written = OpenOutputStream(path, &stream, &reason);
-    if (written && !png::Write(stream.file, picture.pixels, picture.width, picture.height,
+    OutputFile output;
+    bool written = OpenOutputFile(path, &output, &reason);
+    if (written && !png::Write(output.file, picture.pixels, picture.width, picture.height,
                                picture.pitch, png::Channels::Rgb, png::Packing::Fast, &reason)) {
-        std::string ignored;
-        CloseOutputStream(&stream, &ignored);
-        unlink(path.c_str());
+        AbandonOutputFile(&output);
         written = false;
     }
-    written = written && CloseOutputStream(&stream, &reason);
+    written = written && CloseOutputFile(&output, &reason);
     if (!written && error != nullptr) {
         *error = reason;
     }

@@ -41,17 +41,18 @@ bool ShotFailed();
 // host writes the shots due by then and calls onLimit, which must not return (it ends the run).
 void SetTimeLimit(DWORD limitMs, void (*onLimit)());
 
-// Writes the 800 x 600 framebuffer as a new PNG file at path (see CreateFreshFile in
-// output_file.h: an old file there is replaced, a link is not followed). False, with the reason
-// in error when given and no partial file left, if the file cannot be written.
+// Writes the 800 x 600 framebuffer as a PNG file at path (see output_file.h: an earlier file
+// there is replaced, a link is not followed, no partial file is ever left). False, with the
+// reason in error when given, if the file cannot be written.
 bool WriteSnapshot(const std::string& path, std::string* error = nullptr);
 
 // The longest run whose heard sound fits in one WAVE file (its sizes are 32-bit): about 27
 // virtual hours. vod-headless refuses --audio for a run that could last longer.
 constexpr DWORD maxHeardMs = 97391547;
 // Called by vod-headless with --audio after the run: mixes what would have been heard from
-// virtual time 0 to endMs into a new WAVE file at path. False with the reason in error, and no
-// partial file left, if it cannot be written or endMs is above maxHeardMs.
+// virtual time 0 to endMs into a WAVE file at path (as WriteSnapshot writes). False with the
+// reason in error, and no partial file left, if it cannot be written or endMs is above
+// maxHeardMs.
 bool WriteHeardSound(const std::string& path, DWORD endMs, std::string* error);
 
 } // namespace headless

@@ -53,8 +53,8 @@ struct Options {
 // What the run holds open; FinishRun closes it on every way out.
 std::string outDirectory;
 bool audio = false;
-headless::OutputStream soundLog;
-headless::OutputStream traceLog;
+headless::OutputFile soundLog;
+headless::OutputFile traceLog;
 DWORD maxMs = 0;
 bool maxMsGiven = false;
 
@@ -189,10 +189,10 @@ bool PrepareOutDirectory(const std::string& path, std::string* problem) {
     return true;
 }
 
-bool OpenLog(const char* name, headless::OutputStream* log) {
+bool OpenLog(const char* name, headless::OutputFile* log) {
     std::string path = outDirectory + "/" + name;
     std::string error;
-    if (!headless::OpenOutputStream(path, log, &error)) {
+    if (!headless::OpenOutputFile(path, log, &error)) {
         fprintf(stderr, "vod-headless: cannot write %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
@@ -200,9 +200,9 @@ bool OpenLog(const char* name, headless::OutputStream* log) {
 }
 
 // Closes one log; false, with its line on stderr and the file removed, if it is incomplete.
-bool CloseLog(headless::OutputStream* log) {
+bool CloseLog(headless::OutputFile* log) {
     std::string error;
-    if (headless::CloseOutputStream(log, &error)) {
+    if (headless::CloseOutputFile(log, &error)) {
         return true;
     }
     fprintf(stderr, "vod-headless: cannot write %s: %s\n", log->path.c_str(), error.c_str());
@@ -225,6 +225,12 @@ bool FinishRun() {
     standin::SetRunOutputs({});
     complete = CloseLog(&soundLog) && complete;
     complete = CloseLog(&traceLog) && complete;
+    // The run's files appear together, once it is over.
+    for (const headless::OutputFailure& failure : headless::PlaceHeldFiles()) {
+        fprintf(stderr, "vod-headless: cannot write %s: %s\n", failure.path.c_str(),
+                failure.reason.c_str());
+        complete = false;
+    }
     return complete;
 }
 
@@ -276,14 +282,11 @@ int main(int argc, char** argv) {
             return usageStatus;
         }
         outDirectory = *options.out;
+        headless::HoldOutputFiles();
         // A log that cannot even be created is refused before the game starts.
         if (!OpenLog("sounds.log", &soundLog) ||
             (options.trace && !OpenLog("trace.log", &traceLog))) {
-            if (soundLog.file != nullptr) {
-                std::string error;
-                CloseOutputStream(&soundLog, &error);
-                unlink(soundLog.path.c_str());
-            }
+            headless::RemoveOutputFiles();
             return outputFailedStatus;
         }
         if (traceLog.file != nullptr) {

@@ -1,8 +1,9 @@
-// Output files created fresh without following links, and streams over them that keep the
-// reason of their first failed write.
+// Output files written beside their targets and renamed over them once complete.
 #include "platform/headless/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,131 +13,141 @@ namespace headless {
 
 namespace {
 
-// Why something that is not a regular file stands where an output file goes.
-std::string InTheWay(const struct stat& status) {
-    if (S_ISLNK(status.st_mode)) {
-        return "it is a symbolic link, which is not followed";
+struct Pending {
+    std::string path;
+    std::string temporary;
+};
+// Every temporary file that exists, open or complete, in the order they were made.
+std::vector<Pending> pending;
+bool holding = false;
+
+// Whether the target may be replaced: it is absent or a regular file (an earlier run's). A
+// rename never follows a link, but one in the target's place was put there by someone, and
+// refusing it says so.
+bool MayReplace(const std::string& path, std::string* error) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
+        return true;
     }
-    if (S_ISDIR(status.st_mode)) {
-        return "it is a directory";
-    }
-    return "it exists and is not a regular file";
+    *error = S_ISLNK(status.st_mode)   ? "it is a symbolic link, which is not followed"
+             : S_ISDIR(status.st_mode) ? "it is a directory"
+                                       : "it exists and is not a regular file";
+    return false;
 }
 
-// Writes all of size bytes, resuming after partial writes and interruptions; false with errno
-// set on failure.
-bool WriteAll(int fd, const char* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t written = write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
+// Puts a complete file in place, or removes it; either way it is no longer pending.
+bool Settle(const std::string& temporary, bool keep, std::string* error) {
+    auto file = std::find_if(pending.begin(), pending.end(),
+                             [&](const Pending& one) { return one.temporary == temporary; });
+    keep = keep && MayReplace(file->path, error);
+    if (keep && rename(temporary.c_str(), file->path.c_str()) != 0) {
+        *error = strerror(errno);
+        keep = false;
     }
-    return true;
+    if (!keep) {
+        unlink(temporary.c_str());
+    }
+    pending.erase(file);
+    return keep;
 }
 
 ssize_t StreamWrite(void* cookie, const char* bytes, size_t size) {
-    auto* stream = static_cast<OutputStream*>(cookie);
-    // Once one write has failed the file is lost: the rest is dropped rather than tried again
-    // on every line of a trace that may run to gigabytes.
-    if (stream->firstError == 0 && !WriteAll(stream->fd, bytes, size)) {
-        stream->firstError = errno;
+    auto* output = static_cast<OutputFile*>(cookie);
+    // Once one write has failed the file is lost: the rest is dropped rather than tried again on
+    // every line of a trace that may run to gigabytes.
+    for (size_t done = 0; output->firstError == 0 && done < size;) {
+        ssize_t written = write(output->fd, bytes + done, size - done);
+        if (written >= 0) {
+            done += static_cast<size_t>(written);
+        } else if (errno != EINTR) {
+            output->firstError = errno;
+        }
     }
     return static_cast<ssize_t>(size);
 }
 
-int StreamClose(void* cookie) {
-    auto* stream = static_cast<OutputStream*>(cookie);
-    // A file system may report a failed write only when the file is closed.
-    if (close(stream->fd) != 0 && stream->firstError == 0) {
-        stream->firstError = errno;
+// Closes the stream and its file, noting a failure that only the close reports.
+void CloseStream(OutputFile* output) {
+    fclose(output->file); // flushes through StreamWrite
+    if (close(output->fd) != 0 && output->firstError == 0) {
+        output->firstError = errno;
     }
-    stream->fd = -1;
-    return 0;
+    output->file = nullptr;
+    output->fd = -1;
 }
 
 } // namespace
 
-int CreateFreshFile(const std::string& path, std::string* error) {
-    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = open(path.c_str(), flags, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        struct stat status {};
-        if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-            *error = InTheWay(status);
-            return -1;
-        }
-        // Unlinking a name never touches another name's bytes, and if a link took the name's
-        // place meanwhile, unlink removes the link, not its target.
-        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-            *error = strerror(errno);
-            return -1;
-        }
-        fd = open(path.c_str(), flags, 0644);
-    }
-    if (fd < 0) {
-        int reason = errno;
-        struct stat status {};
-        *error = reason == EEXIST && lstat(path.c_str(), &status) == 0 ? InTheWay(status)
-                                                                       : strerror(reason);
-        return -1;
-    }
-    return fd;
-}
-
-bool OpenOutputStream(const std::string& path, OutputStream* stream, std::string* error) {
-    *stream = OutputStream{};
-    stream->path = path;
-    stream->fd = CreateFreshFile(path, error);
-    if (stream->fd < 0) {
+bool OpenOutputFile(const std::string& path, OutputFile* output, std::string* error) {
+    *output = OutputFile{};
+    output->path = path;
+    if (!MayReplace(path, error)) {
         return false;
     }
-    stream->file = fopencookie(stream, "w", {nullptr, StreamWrite, nullptr, StreamClose});
-    if (stream->file == nullptr) {
+    // A hidden name in the same folder, so that the rename stays on one file system.
+    size_t base = path.rfind('/') + 1; // 0 without a folder
+    output->temporary = path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";
+    output->fd = mkostemp(output->temporary.data(), O_CLOEXEC);
+    if (output->fd < 0) {
         *error = strerror(errno);
-        close(stream->fd);
-        unlink(path.c_str());
-        stream->fd = -1;
+        return false;
+    }
+    pending.push_back({path, output->temporary});
+    // mkostemp makes the file private; an output file is as readable as any other new file.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(output->fd, 0644 & ~mask);
+    output->file = fopencookie(output, "w", {nullptr, StreamWrite, nullptr, nullptr});
+    if (output->file == nullptr) {
+        *error = strerror(errno);
+        close(output->fd);
+        Settle(output->temporary, false, error);
         return false;
     }
     return true;
 }
 
-bool CloseOutputStream(OutputStream* stream, std::string* error) {
-    if (stream->file == nullptr) {
+bool CloseOutputFile(OutputFile* output, std::string* error) {
+    if (output->file == nullptr) {
         return true;
     }
-    fclose(stream->file); // flushes through StreamWrite, then StreamClose
-    stream->file = nullptr;
-    if (stream->firstError == 0) {
-        return true;
+    CloseStream(output);
+    if (output->firstError != 0) {
+        *error = strerror(output->firstError);
+        return Settle(output->temporary, false, error);
     }
-    *error = strerror(stream->firstError);
-    unlink(stream->path.c_str());
-    return false;
+    return holding || Settle(output->temporary, true, error);
 }
 
-bool WriteFreshFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
-    int fd = CreateFreshFile(path, error);
-    if (fd < 0) {
-        return false;
+void AbandonOutputFile(OutputFile* output) {
+    if (output->file != nullptr) {
+        CloseStream(output);
+        std::string ignored;
+        Settle(output->temporary, false, &ignored);
     }
-    bool written = WriteAll(fd, static_cast<const char*>(bytes), size);
-    int reason = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        reason = errno;
+}
+
+void HoldOutputFiles() {
+    holding = true;
+}
+
+std::vector<OutputFailure> PlaceHeldFiles() {
+    std::vector<OutputFailure> failures;
+    while (!pending.empty()) {
+        std::string path = pending.front().path;
+        std::string reason;
+        if (!Settle(pending.front().temporary, true, &reason)) {
+            failures.push_back({path, reason});
+        }
     }
-    if (!written) {
-        *error = strerror(reason);
-        unlink(path.c_str());
+    return failures;
+}
+
+void RemoveOutputFiles() {
+    for (const Pending& file : pending) {
+        unlink(file.temporary.c_str());
     }
-    return written;
+    pending.clear();
 }
 
 } // namespace headless

@@ -1,39 +1,54 @@
-// vod-headless's output files (logs, snapshots, the heard sound): created fresh, never through a
-// symbolic link, and removed again when they could not be written completely.
+// vod-headless's output files (snapshots, logs, the heard sound): each is written to a temporary
+// file beside its target and renamed over the target once complete, so that no reader ever sees
+// one half written, a link in the target's place is never followed, and a run that is stopped
+// half-way leaves an earlier run's files as they were.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace headless {
 
-// Called by every writer of an output file, before its first byte. Creates path as a new file
-// for writing and returns its descriptor, or -1 with the reason in error. A regular file already
-// there (a previous run's output) is unlinked first, so that a second name it may have (a hard
-// link planted beside it) keeps its bytes; a symbolic link, a directory or anything else is left
-// alone and refused. The file is opened with O_EXCL and O_NOFOLLOW, so a link planted between
-// that check and the open is refused too, never followed.
-int CreateFreshFile(const std::string& path, std::string* error);
-
-// A log written line by line as the run goes (trace.log, sounds.log, heard.wav) through stdio,
-// which remembers the first failed write's reason so that it can be reported once at the end.
-struct OutputStream {
-    std::string path;
+// One output file while it is written. Its address is the stream's, so it stays put until it is
+// closed.
+struct OutputFile {
+    std::string path;      // the target
+    std::string temporary; // where the bytes go until the file is in place
     FILE* file = nullptr;
     int fd = -1;
     int firstError = 0; // errno of the first write that failed; later writes are dropped
 };
 
-// Called by vod-headless at the start of a run and by the heard-sound writer: creates the file
-// as CreateFreshFile does and opens stream->file on it. False with the reason in error.
-bool OpenOutputStream(const std::string& path, OutputStream* stream, std::string* error);
-// Called once a stream's last byte is written: flushes and closes it. True if every byte
-// reached the file; otherwise the file is removed and error holds the reason. Safe on a stream
-// that was never opened (true).
-bool CloseOutputStream(OutputStream* stream, std::string* error);
+// Called by every writer of an output file before its first byte. Refuses a target that is a
+// symbolic link, a directory or anything else but a regular file (false, with the reason in
+// error); otherwise opens output->file on a new temporary file in the target's folder.
+bool OpenOutputFile(const std::string& path, OutputFile* output, std::string* error);
 
-// Called by whole-file writers (snapshots): writes size bytes to a fresh file at path and closes
-// it. False with the reason in error, and no file left behind, if any of it fails.
-bool WriteFreshFile(const std::string& path, const void* bytes, size_t size, std::string* error);
+// Called once an output file's last byte is written: flushes and closes it. True if every byte
+// reached the file, which then replaces its target (at once, or when PlaceHeldFiles comes while
+// files are held); otherwise the file is removed and error holds the reason. True for a file
+// that was never opened.
+bool CloseOutputFile(OutputFile* output, std::string* error);
+
+// Called by a writer that gives up on a file it opened (its encoder failed): closes and removes
+// it.
+void AbandonOutputFile(OutputFile* output);
+
+// Called by vod-headless before its run: from now on a complete file waits under its temporary
+// name until PlaceHeldFiles, so that the run's files appear together when it ends, or never.
+void HoldOutputFiles();
+
+struct OutputFailure {
+    std::string path;
+    std::string reason;
+};
+// Called by vod-headless when its run ends: renames every held file over its target, in the order
+// they were completed. Returns those that could not be put in place (and are removed).
+std::vector<OutputFailure> PlaceHeldFiles();
+
+// Called when a signal ends the run: removes every temporary file, open or held, so that no file
+// of this run appears and every target keeps what it held.
+void RemoveOutputFiles();
 
 } // namespace headless

@@ -78,11 +78,11 @@ bool WriteHeardSound(const std::string& path, DWORD endMs, std::string* error) {
     }
     const uint64_t total = SampleAtMs(endMs);
     const uint64_t dataBytes = 2 * total;
-    OutputStream stream;
-    if (!OpenOutputStream(path, &stream, error)) {
+    OutputFile output;
+    if (!OpenOutputFile(path, &output, error)) {
         return false;
     }
-    FILE* file = stream.file;
+    FILE* file = output.file;
 
     // The canonical 44-byte header: RIFF, a 16-byte PCM format chunk, then the data chunk.
     std::array<unsigned char, 44> header{};
@@ -102,12 +102,12 @@ bool WriteHeardSound(const std::string& path, DWORD endMs, std::string* error) {
 
     // Replays the calls in the order they were made. A call stamped earlier than the one before
     // it (a test that set the clock back) takes effect where the replay already is. A failed
-    // write is kept by the stream and reported when it is closed.
+    // write is kept by the file and reported when it is closed.
     standin::Voice voice;
     uint64_t position = 0;
     for (const HeardCall& call : heardCalls) {
         uint64_t at = SampleAtMs(call.ms);
-        if (stream.firstError != 0 || at >= total) {
+        if (output.firstError != 0 || at >= total) {
             break;
         }
         if (at > position) {
@@ -120,10 +120,10 @@ bool WriteHeardSound(const std::string& path, DWORD endMs, std::string* error) {
             StopVoice(&voice);
         }
     }
-    if (stream.firstError == 0) {
+    if (output.firstError == 0) {
         WriteSamples(file, &voice, total - position);
     }
-    return CloseOutputStream(&stream, error);
+    return CloseOutputFile(&output, error);
 }
 
 } // namespace headless
