@@ -34,6 +34,16 @@ struct SizedFont {
     double scale = 0; // pixels per font unit
     std::unordered_map<uint32_t, Glyph> glyphs;
     const Glyph* ascii[128] = {}; // the score line's characters, without a hash lookup
+
+    SizedFont() = default;
+    SizedFont(const SizedFont&) = delete;
+    SizedFont& operator=(const SizedFont&) = delete;
+    // The face stays, for the file's other sizes.
+    ~SizedFont() {
+        if (size != nullptr) {
+            FT_Done_Size(size);
+        }
+    }
 };
 
 namespace {
@@ -55,6 +65,8 @@ struct FontState {
     // Fonts forgotten by DisableFontsForTest stay allocated: font objects may still point to
     // them until the test releases its objects.
     std::vector<std::unique_ptr<SizedFont>> forgotten;
+    // The picture's fonts (OpenPictureFont), by the face name and height asked for.
+    std::map<std::pair<std::string, int>, std::unique_ptr<SizedFont>> picture;
     // Faces by file and index, kept for the whole run; null: the file could not be opened.
     std::map<std::pair<std::string, int>, FT_Face> faces;
     std::set<std::string> reported; // faces already said to have no font
@@ -205,18 +217,9 @@ void ReportNoFont(const std::string& gbkFace) {
     }
 }
 
-SizedFont* OpenChosenFont(const std::string& gbkFace, int height) {
-    FontState& state = State();
-    FaceChoice choice;
-    bool chosen = ChooseFace(gbkFace, &choice);
-    auto key = std::make_tuple(chosen ? choice.file : std::string(), choice.index, height);
-    auto open = state.sized.find(key);
-    if (open != state.sized.end()) {
-        if (open->second->face == nullptr) {
-            ReportNoFont(gbkFace);
-        }
-        return open->second.get();
-    }
+// A face at a height of its own, whose size object goes with it.
+std::unique_ptr<SizedFont> MakeSizedFont(const std::string& gbkFace, bool chosen,
+                                         const FaceChoice& choice, int height) {
     auto font = std::make_unique<SizedFont>();
     font->face = chosen ? FaceOfFile(choice) : nullptr;
     if (font->face != nullptr && FT_New_Size(font->face, &font->size) != 0) {
@@ -230,7 +233,23 @@ SizedFont* OpenChosenFont(const std::string& gbkFace, int height) {
         font->cellHeight = height > 0 ? height : height < 0 ? -height : defaultCellHeight;
         font->ascent = font->cellHeight * 4 / 5;
     }
-    return state.sized.emplace(key, std::move(font)).first->second.get();
+    return font;
+}
+
+SizedFont* OpenChosenFont(const std::string& gbkFace, int height) {
+    FontState& state = State();
+    FaceChoice choice;
+    bool chosen = ChooseFace(gbkFace, &choice);
+    auto key = std::make_tuple(chosen ? choice.file : std::string(), choice.index, height);
+    auto open = state.sized.find(key);
+    if (open != state.sized.end()) {
+        if (open->second->face == nullptr) {
+            ReportNoFont(gbkFace);
+        }
+        return open->second.get();
+    }
+    return state.sized.emplace(key, MakeSizedFont(gbkFace, chosen, choice, height))
+        .first->second.get();
 }
 
 } // namespace
@@ -244,6 +263,22 @@ SizedFont* OpenSizedFont(const std::string& gbkFace, int height) {
     SizedFont* font = OpenChosenFont(gbkFace, height);
     state.asked.emplace(std::move(request), font);
     return font;
+}
+
+SizedFont* OpenPictureFont(const std::string& gbkFace, int height) {
+    FontState& state = State();
+    std::pair<std::string, int> request(gbkFace, height);
+    if (auto known = state.picture.find(request); known != state.picture.end()) {
+        return known->second.get();
+    }
+    FaceChoice choice;
+    bool chosen = ChooseFace(gbkFace, &choice);
+    return state.picture.emplace(std::move(request), MakeSizedFont(gbkFace, chosen, choice, height))
+        .first->second.get();
+}
+
+void ForgetPictureFonts() {
+    State().picture.clear();
 }
 
 int CellHeight(const SizedFont* font) {

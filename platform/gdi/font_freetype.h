@@ -28,6 +28,14 @@ struct SizedFont;
 // default). Never null: without any usable font file the result has metrics but no glyphs.
 SizedFont* OpenSizedFont(const std::string& gbkFace, int height);
 
+// Called by TextOutA for the picture at the window's own size (SetPictureSize): as
+// OpenSizedFont, from a set of its own, which holds the sizes of one picture size only.
+SizedFont* OpenPictureFont(const std::string& gbkFace, int height);
+// Called by the GDI when the picture takes a new size, between frames, with no font object
+// pointing into the set any longer: the sizes opened for the last size are released, so that a
+// window resized again and again does not keep a font for every size it had.
+void ForgetPictureFonts();
+
 int CellHeight(const SizedFont* font);
 int Ascent(const SizedFont* font);
 // False when no font file could be used: cells are still measured, nothing is drawn in them.

@@ -32,6 +32,8 @@ struct FontState {
     // Fonts forgotten by DisableFontsForTest stay allocated: font objects may still point to
     // them until the test releases its objects.
     std::vector<std::unique_ptr<SizedFont>> forgotten;
+    // The picture's fonts (OpenPictureFont).
+    std::map<std::pair<std::string, int>, std::unique_ptr<SizedFont>> picture;
 };
 
 FontState& State() {
@@ -88,14 +90,7 @@ const Glyph& CachedGlyph(SizedFont* font, uint32_t codePoint) {
     return font->glyphs.emplace(codePoint, GlyphFromTable(font, codePoint)).first->second;
 }
 
-} // namespace
-
-SizedFont* OpenSizedFont(const std::string& gbkFace, int height) {
-    FontState& state = State();
-    std::pair<std::string, int> key(gbkFace, height);
-    if (auto known = state.opened.find(key); known != state.opened.end()) {
-        return known->second.get();
-    }
+std::unique_ptr<SizedFont> MakeSizedFont(const std::string& gbkFace, int height) {
     auto font = std::make_unique<SizedFont>();
     font->entry = fontsDisabled ? nullptr : FindEntry(gbkFace, height);
     if (font->entry != nullptr) {
@@ -105,7 +100,32 @@ SizedFont* OpenSizedFont(const std::string& gbkFace, int height) {
         font->cellHeight = height > 0 ? height : height < 0 ? -height : defaultCellHeight;
         font->ascent = font->cellHeight * 4 / 5;
     }
-    return state.opened.emplace(std::move(key), std::move(font)).first->second.get();
+    return font;
+}
+
+} // namespace
+
+SizedFont* OpenSizedFont(const std::string& gbkFace, int height) {
+    FontState& state = State();
+    std::pair<std::string, int> key(gbkFace, height);
+    if (auto known = state.opened.find(key); known != state.opened.end()) {
+        return known->second.get();
+    }
+    return state.opened.emplace(std::move(key), MakeSizedFont(gbkFace, height)).first->second.get();
+}
+
+SizedFont* OpenPictureFont(const std::string& gbkFace, int height) {
+    FontState& state = State();
+    std::pair<std::string, int> key(gbkFace, height);
+    if (auto known = state.picture.find(key); known != state.picture.end()) {
+        return known->second.get();
+    }
+    return state.picture.emplace(std::move(key), MakeSizedFont(gbkFace, height))
+        .first->second.get();
+}
+
+void ForgetPictureFonts() {
+    State().picture.clear();
 }
 
 int CellHeight(const SizedFont* font) {

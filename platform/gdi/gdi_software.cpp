@@ -53,6 +53,7 @@ struct Object {
     gdi::SizedFont* pictureSized = nullptr;
     int pictureSizedHeight = 0;
     int pictureSizedGeneration = -1;
+    int pictureSizedForSize = -1; // the picture's font generation it was opened in
 };
 
 struct Objects {
@@ -211,6 +212,7 @@ void Release(Object& object) {
     object.fontFace.clear();
     object.fontFace.shrink_to_fit();
     object.sized = nullptr;
+    object.pictureSized = nullptr;
     objects.freeSlots.push_back(slot);
     --objects.live;
 }
@@ -256,6 +258,9 @@ struct ShownPicture {
     // not been shown yet, nor after an erase or a new size.
     std::vector<uint8_t> drawnRows;
     bool allDrawn = true;
+    // Bumped when the picture's fonts are released at a new size: font objects look theirs up
+    // again.
+    int fontGeneration = 0;
 };
 
 constinit ShownPicture picture;
@@ -301,6 +306,8 @@ void TakeAskedSize() {
     int width = std::clamp(picture.askedWidth, 1, 16384);
     int height = std::clamp(picture.askedHeight, 1, 16384);
     picture.map = gdi::FieldToPicture{width, height};
+    gdi::ForgetPictureFonts();
+    ++picture.fontGeneration;
     picture.separate = width != standin::framebufferWidth || height != standin::framebufferHeight;
     picture.drawnRows.clear();
     MarkAllRows();
@@ -409,10 +416,12 @@ gdi::SizedFont* PictureSizedFontOf(Object& font) {
     int height = static_cast<int>(std::lround(std::abs(asked) * scale));
     height = std::max(height, 1) * (asked < 0 ? -1 : 1);
     if (font.pictureSized == nullptr || font.pictureSizedHeight != height ||
-        font.pictureSizedGeneration != gdi::FontGeneration()) {
-        font.pictureSized = gdi::OpenSizedFont(font.fontFace, height);
+        font.pictureSizedGeneration != gdi::FontGeneration() ||
+        font.pictureSizedForSize != picture.fontGeneration) {
+        font.pictureSized = gdi::OpenPictureFont(font.fontFace, height);
         font.pictureSizedHeight = height;
         font.pictureSizedGeneration = gdi::FontGeneration();
+        font.pictureSizedForSize = picture.fontGeneration;
     }
     return font.pictureSized;
 }
