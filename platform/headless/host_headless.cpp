@@ -158,6 +158,20 @@ void ApplyDueEvents() {
     }
 }
 
+void SetScript(std::vector<headless::ScriptEvent> events) {
+    inputEvents.clear();
+    nextInput = 0;
+    shots.clear();
+    nextShot = 0;
+    for (headless::ScriptEvent& event : events) {
+        if (event.verb == headless::ScriptVerb::Shot) {
+            shots.push_back({event.ms, std::move(event.name)});
+        } else {
+            inputEvents.push_back(std::move(event));
+        }
+    }
+}
+
 void CheckLimit() {
     if (!limitSet || limitReached || elapsed < limitMs) {
         return;
@@ -173,6 +187,15 @@ void CheckLimit() {
 } // namespace
 
 namespace headless {
+
+void Configure(RunConfiguration configuration) {
+    SetTick(configuration.startTick);
+    SetScript(std::move(configuration.script));
+    shotDirectory = std::move(configuration.shotDirectory);
+    if (configuration.limitMs != 0) {
+        SetTimeLimit(configuration.limitMs, configuration.onLimit);
+    }
+}
 
 void SetTick(DWORD tick) {
     startTick = tick;
@@ -208,22 +231,8 @@ bool LoadScript(std::string_view text, std::string* error) {
     if (!ParseScript(text, &events, error)) {
         return false;
     }
-    inputEvents.clear();
-    nextInput = 0;
-    shots.clear();
-    nextShot = 0;
-    for (ScriptEvent& event : events) {
-        if (event.verb == ScriptVerb::Shot) {
-            shots.push_back({event.ms, std::move(event.name)});
-        } else {
-            inputEvents.push_back(std::move(event));
-        }
-    }
+    SetScript(std::move(events));
     return true;
-}
-
-void SetShotDirectory(const std::string& directory) {
-    shotDirectory = directory;
 }
 
 void WriteDueShots() {

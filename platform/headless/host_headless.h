@@ -3,13 +3,31 @@
 #pragma once
 
 #include "platform/declarations/win32_standin.h"
+#include "platform/headless/script_headless.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace headless {
 
-// Called by tests and by vod-headless before the run: a fresh virtual clock whose GetTickCount
+// What vod-headless hands the host for its run, all at once.
+struct RunConfiguration {
+    // The tick count GetTickCount starts at (it seeds the game's random choices).
+    DWORD startTick = 0;
+    // The timed input, from ParseScript; its times count from the start of the run.
+    std::vector<ScriptEvent> script;
+    // Where the script's shots go, as NAME.png; empty: shots are skipped.
+    std::string shotDirectory;
+    // Once the milliseconds since the start reach limitMs (0: never), the host writes the shots
+    // due by then and calls onLimit, which must not return (it ends the run).
+    DWORD limitMs = 0;
+    void (*onLimit)() = nullptr;
+};
+// Called by vod-headless before WinMain, once.
+void Configure(RunConfiguration configuration);
+
+// Called by tests before a case, and by Configure: a fresh virtual clock whose GetTickCount
 // starts at tick. The milliseconds since the start, which script times, trace lines and the
 // sound log count, start at 0 whatever the tick.
 void SetTick(DWORD tick);
@@ -22,24 +40,19 @@ DWORD TickCount();
 // directory, no time limit. Leaves the window manager and the GDI to their own resets.
 void Reset();
 
-// Called by vod-headless and tests with a script's text (headless_script.h). Replaces the
-// current script; its times count from the start of the run. False, with one line
-// "line N: problem" in error, when the text is not a valid script; nothing is loaded then.
+// Called by tests with a script's text (script_headless.h). Replaces the current script; its
+// times count from the start of the run. False, with one line "line N: problem" in error,
+// when the text is not a valid script; nothing is loaded then.
 bool LoadScript(std::string_view text, std::string* error);
+// Called by tests: the part of RunConfiguration about the time limit.
+void SetTimeLimit(DWORD limitMs, void (*onLimit)());
 
-// Called by vod-headless with --out: where the script's shots go, as NAME.png. Empty: shots are
-// skipped.
-void SetShotDirectory(const std::string& directory);
 // Called by vod-headless on every way out: writes the shots that are due by now from the
 // picture as it is, since the program will not draw again.
 void WriteDueShots();
 // Called by vod-headless at the end of a run: whether a shot could not be written (each one
 // that failed was named on stderr when it was due, and no partial file is left).
 bool ShotFailed();
-
-// Called by vod-headless with --max-ms: once the milliseconds since the start reach limitMs the
-// host writes the shots due by then and calls onLimit, which must not return (it ends the run).
-void SetTimeLimit(DWORD limitMs, void (*onLimit)());
 
 // Writes the 800 x 600 framebuffer as a PNG file at path (see output_file.h: an earlier file
 // there is replaced, a link is not followed, no partial file is ever left). False, with the

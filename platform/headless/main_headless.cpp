@@ -261,8 +261,9 @@ int main(int argc, char** argv) {
         printf("%s\n\n%s", usage, help);
         return 0;
     }
+    headless::RunConfiguration configuration;
     // The tick at start seeds the game's random generator, and so picks the ball's column.
-    headless::SetTick(options.startTick.value_or(0));
+    configuration.startTick = options.startTick.value_or(0);
     if (options.script) {
         std::string text;
         std::string error;
@@ -271,7 +272,7 @@ int main(int argc, char** argv) {
                     error.c_str());
             return usageStatus;
         }
-        if (!headless::LoadScript(text, &error)) {
+        if (!headless::ParseScript(text, &configuration.script, &error)) {
             fprintf(stderr, "vod-headless: %s: %s\n", options.script->c_str(), error.c_str());
             return usageStatus;
         }
@@ -294,14 +295,14 @@ int main(int argc, char** argv) {
             setvbuf(traceLog.file, nullptr, _IOFBF, 1 << 20);
         }
         standin::SetRunOutputs({.trace = traceLog.file, .soundLog = soundLog.file});
-        headless::SetShotDirectory(outDirectory);
+        configuration.shotDirectory = outDirectory;
         audio = options.audio;
     }
     maxMsGiven = options.maxMs.has_value();
     maxMs = options.maxMs.value_or(defaultMaxMs);
-    if (maxMs != 0) {
-        headless::SetTimeLimit(maxMs, StopAtTimeLimit);
-    }
+    configuration.limitMs = maxMs;
+    configuration.onLimit = StopAtTimeLimit;
+    headless::Configure(std::move(configuration));
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), 1);
     return FinishRun() ? status : outputFailedStatus;
 }
