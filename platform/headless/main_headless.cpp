@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -136,29 +137,47 @@ std::string ParseArguments(int argc, char** argv, Options* options) {
     return "";
 }
 
-// Reads at most one byte more than a script may hold, so that an endless file cannot hang the
-// run and a too large one still reaches the parser's size check.
+// What stands at a path that should be a regular file, for a message.
+const char* KindOf(mode_t mode) {
+    return S_ISDIR(mode)    ? "a directory"
+           : S_ISFIFO(mode) ? "a named pipe"
+           : S_ISCHR(mode)  ? "a character device"
+           : S_ISBLK(mode)  ? "a block device"
+           : S_ISSOCK(mode) ? "a socket"
+                            : "something else";
+}
+
+// Reads a script, which must be a regular file: a named pipe or a device could keep the run
+// waiting for ever (for a writer, or for one that never closes). Reads at most one byte more
+// than a script may hold, so that a too large one still reaches the parser's size check.
 bool ReadScript(const std::string& path, std::string* text, std::string* error) {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    // Without O_NONBLOCK, opening a named pipe would itself wait for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         *error = strerror(errno);
         return false;
     }
     struct stat status {};
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        fclose(file);
-        *error = "it is a directory";
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = std::string("it is ") + KindOf(status.st_mode) + ", not a regular file";
+        close(fd);
         return false;
     }
     text->resize(headless::maxScriptBytes + 1);
-    size_t got = fread(text->data(), 1, text->size(), file);
-    int reason = errno;
-    bool failed = ferror(file) != 0;
-    fclose(file);
-    if (failed) {
-        *error = strerror(reason);
-        return false;
+    size_t got = 0;
+    while (got < text->size()) {
+        ssize_t count = read(fd, text->data() + got, text->size() - got);
+        if (count == 0) {
+            break;
+        }
+        if (count < 0 && errno != EINTR) {
+            *error = strerror(errno);
+            close(fd);
+            return false;
+        }
+        got += count > 0 ? static_cast<size_t>(count) : 0;
     }
+    close(fd);
     text->resize(got);
     return true;
 }

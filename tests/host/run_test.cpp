@@ -1,7 +1,9 @@
 // vod-headless's command line, files and exit status, run as a program around a tiny game of
 // the tests' own (fake_game.cpp), so they do not depend on the real game.
 #include "platform/headless/png_file.h"
+#include "platform/headless/script_headless.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +25,13 @@ struct Outcome {
     int status = -1;
     std::string stderrText;
     std::string stdoutText;
+};
+
+// A run started and not yet waited for, and where its standard output and error go.
+struct Running {
+    pid_t pid = -1;
+    fs::path errors;
+    fs::path output;
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -47,8 +57,11 @@ class RunTest : public ::testing::Test {
         return path;
     }
 
-    // Runs the fake game's vod-headless in a working directory of its own.
-    Outcome Start(const std::vector<std::string>& arguments) {
+    // Runs the fake game's vod-headless in a working directory of its own, to its end.
+    Outcome Start(const std::vector<std::string>& arguments) { return Finish(Launch(arguments)); }
+
+    // Starts it, with standard output and error to files of its own.
+    Running Launch(const std::vector<std::string>& arguments) {
         std::vector<std::string> all = {FAKE_GAME};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -56,13 +69,13 @@ class RunTest : public ::testing::Test {
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        fs::path errors = directory / "stderr.txt";
-        fs::path output = directory / "stdout.txt";
+        Running run{-1, directory / ("stderr" + std::to_string(++launched) + ".txt"),
+                    directory / "stdout.txt"};
         fs::path cwd = directory / "cwd";
-        pid_t child = fork();
-        if (child == 0) {
-            int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int outFd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        run.pid = fork();
+        if (run.pid == 0) {
+            int fd = open(run.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int outFd = open(run.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || dup2(fd, 2) < 0 || outFd < 0 || dup2(outFd, 1) < 0 ||
                 chdir(cwd.c_str()) != 0) {
                 _exit(99);
@@ -70,12 +83,25 @@ class RunTest : public ::testing::Test {
             execv(argv[0], argv.data());
             _exit(98);
         }
+        return run;
+    }
+
+    // Waits for a run to end. One that hangs is killed after half a minute and reported as such.
+    Outcome Finish(const Running& running) {
         Outcome run;
         int waitStatus = 0;
-        waitpid(child, &waitStatus, 0);
+        for (int waited = 0; waitpid(running.pid, &waitStatus, WNOHANG) == 0; ++waited) {
+            if (waited == 30000) {
+                kill(running.pid, SIGKILL);
+                waitpid(running.pid, &waitStatus, 0);
+                ADD_FAILURE() << "the run hung";
+                return run;
+            }
+            usleep(1000);
+        }
         run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1000 + WTERMSIG(waitStatus);
-        run.stderrText = ReadAll(errors);
-        run.stdoutText = ReadAll(output);
+        run.stderrText = ReadAll(running.errors);
+        run.stdoutText = ReadAll(running.output);
         return run;
     }
 
@@ -95,6 +121,7 @@ class RunTest : public ::testing::Test {
     std::string Out() { return (directory / "out").string(); }
 
     fs::path directory;
+    int launched = 0;
 };
 
 int CountLines(const std::string& text) {
@@ -229,10 +256,38 @@ TEST_F(RunTest, BadScriptsGiveOneLineAndStatus2) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(CountLines(run.stderrText), 1);
 
-    // An endless file is read only up to the size limit.
-    run = Start({"--script", "/dev/zero"});
+    // A file too large is read only up to the size limit.
+    fs::path large = WriteScript(std::string(headless::maxScriptBytes + 100, '#'));
+    run = Start({"--script", large.string()});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.stderrText, "vod-headless: /dev/zero: line 1: the script is larger than 1 MiB\n");
+    EXPECT_EQ(run.stderrText,
+              "vod-headless: " + large.string() + ": line 1: the script is larger than 1 MiB\n");
+}
+
+// Only a regular file is read as a script: a named pipe would keep the run waiting for a writer,
+// or for one that never closes, and a device may never end.
+TEST_F(RunTest, ScriptsThatCouldKeepTheRunWaitingAreRefused) {
+    fs::path fifo = directory / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::path written = directory / "written-fifo";
+    ASSERT_EQ(mkfifo(written.c_str(), 0600), 0);
+    int writer = open(written.c_str(), O_RDWR); // a writer that never closes
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "100 close\n", 10), 10);
+    fs::path linked = directory / "linked";
+    fs::create_symlink(fifo, linked);
+    const std::pair<std::string, const char*> cases[] = {
+        {fifo.string(), "a named pipe"},     {written.string(), "a named pipe"},
+        {linked.string(), "a named pipe"},   {"/dev/zero", "a character device"},
+        {directory.string(), "a directory"},
+    };
+    for (const auto& [path, kind] : cases) {
+        Outcome run = Start({"--script", path});
+        EXPECT_EQ(run.status, 2) << path;
+        EXPECT_EQ(run.stderrText, "vod-headless: cannot read " + path + ": it is " + kind +
+                                      ", not a regular file\n");
+    }
+    close(writer);
 }
 
 TEST_F(RunTest, HelpAndProblemsWithTheFilesGiven) {
@@ -260,8 +315,6 @@ TEST_F(RunTest, HelpAndProblemsWithTheFilesGiven) {
              (directory / "nowhere").string() + ", which does not exist"},
         {{"--out", script.string()},
          "--out: " + script.string() + " exists and is not a directory"},
-        {{"--script", directory.string()},
-         "cannot read " + directory.string() + ": it is a directory"},
     };
     for (const Case& one : cases) {
         run = Start(one.arguments);
