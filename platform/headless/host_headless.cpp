@@ -19,6 +19,7 @@
 #include "platform/host.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 
@@ -59,6 +60,15 @@ bool limitSet = false;
 bool limitReached = false;
 uint64_t limitMs = 0;
 void (*limitHandler)() = nullptr;
+
+// The signal that asked the run to stop, noted by the handler and acted on at the next host call:
+// the handler itself does nothing that is unsafe in one.
+volatile sig_atomic_t stopSignal = 0;
+void (*stopHandler)(int) = nullptr;
+
+void NoteStopSignal(int signal) {
+    stopSignal = signal;
+}
 
 // Script activity in the trace, written directly: it is not a call of the program, and must not
 // count as one for the busy-wait rule.
@@ -173,6 +183,7 @@ void SetScript(std::vector<headless::ScriptEvent> events) {
 }
 
 void CheckLimit() {
+    headless::HonourStopSignal();
     if (!limitSet || limitReached || elapsed < limitMs) {
         return;
     }
@@ -194,6 +205,22 @@ void Configure(RunConfiguration configuration) {
     shotDirectory = std::move(configuration.shotDirectory);
     if (configuration.limitMs != 0) {
         SetTimeLimit(configuration.limitMs, configuration.onLimit);
+    }
+}
+
+void StopOnSignals(void (*onSignal)(int)) {
+    stopHandler = onSignal;
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void HonourStopSignal() {
+    if (stopSignal != 0 && stopHandler != nullptr) {
+        stopHandler(stopSignal);
     }
 }
 
@@ -297,6 +324,7 @@ void HostWaitOnClock(bool) {
 }
 
 void HostSleep(DWORD milliseconds) {
+    headless::HonourStopSignal();
     uint64_t end = elapsed + milliseconds;
     if (limitSet && end >= limitMs) {
         // The run is stopped at the limit, in the middle of the sleep if need be.

@@ -1,5 +1,5 @@
 // The headless host's controls for tests and vod-headless: its virtual clock, its script of
-// timed input, its snapshots and its time limit.
+// timed input, its snapshots, its time limit and the signals that stop a run.
 #pragma once
 
 #include "platform/declarations/win32_standin.h"
@@ -26,6 +26,14 @@ struct RunConfiguration {
 };
 // Called by vod-headless before WinMain, once.
 void Configure(RunConfiguration configuration);
+
+// Called by vod-headless first thing: from now on SIGINT, SIGTERM and SIGHUP only note
+// themselves, and the next host call (the program makes one every few microseconds of a virtual
+// run) or HonourStopSignal calls onSignal with the signal, which must not return.
+void StopOnSignals(void (*onSignal)(int signal));
+// Called by the host at each of its calls and by long work outside them (mixing the heard sound,
+// the end of a run): calls onSignal if a signal has come.
+void HonourStopSignal();
 
 // Called by tests before a case, and by Configure: a fresh virtual clock whose GetTickCount
 // starts at tick. The milliseconds since the start, which script times, trace lines and the

@@ -6,6 +6,7 @@
 #include "platform/host.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -31,7 +32,8 @@ constexpr const char* help =
     "\n"
     "Exit status: the game's own; 2 for a bad command line, script or --out; 124 when\n"
     "stopped by the time limit; 125 when an output file could not be written completely\n"
-    "(it is named on stderr and removed).\n";
+    "(it is named on stderr and removed); 128 + N when stopped by signal N (SIGHUP 129,\n"
+    "SIGINT 130, SIGTERM 143), with no file of the run kept.\n";
 constexpr int usageStatus = 2;
 constexpr int timeLimitStatus = 124;
 constexpr int outputFailedStatus = 125;
@@ -244,13 +246,34 @@ bool FinishRun() {
     standin::SetRunOutputs({});
     complete = CloseLog(&soundLog) && complete;
     complete = CloseLog(&traceLog) && complete;
-    // The run's files appear together, once it is over.
+    // The files appear together, and once they do the run is over: a signal that comes while
+    // they are put in place no longer stops it.
+    headless::HonourStopSignal();
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&stops, signal);
+    }
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
     for (const headless::OutputFailure& failure : headless::PlaceHeldFiles()) {
         fprintf(stderr, "vod-headless: cannot write %s: %s\n", failure.path.c_str(),
                 failure.reason.c_str());
         complete = false;
     }
     return complete;
+}
+
+const char* SignalName(int signal) {
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+}
+
+// A run stopped by SIGINT, SIGTERM or SIGHUP, at the first host call after it: the run's files
+// were all still temporary, and go; whatever an earlier run left in DIR stays as it was.
+[[noreturn]] void StopBySignal(int signal) {
+    headless::RemoveOutputFiles();
+    fprintf(stderr, "vod-headless: stopped by %s at %u ms%s\n", SignalName(signal), HostNow(),
+            outDirectory.empty() ? "" : "; no file of this run was kept");
+    _exit(128 + signal);
 }
 
 void StopAtTimeLimit() {
@@ -270,6 +293,7 @@ void StopAtTimeLimit() {
 } // namespace
 
 int main(int argc, char** argv) {
+    headless::StopOnSignals(StopBySignal);
     Options options;
     std::string problem = ParseArguments(argc, argv, &options);
     if (!problem.empty()) {

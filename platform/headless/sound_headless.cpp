@@ -34,11 +34,13 @@ void PutLe32(unsigned char* p, uint32_t value) {
     PutLe16(p + 2, static_cast<uint16_t>(value >> 16));
 }
 
-// Renders count samples of the voice and appends them to file.
+// Renders count samples of the voice and appends them to file. An hour's sound takes a second or
+// so: a signal is honoured between blocks.
 void WriteSamples(FILE* file, standin::Voice* voice, uint64_t count) {
     std::array<int16_t, 4096> samples;
     std::array<unsigned char, 2 * samples.size()> bytes;
     while (count > 0) {
+        headless::HonourStopSignal();
         size_t run = count < samples.size() ? static_cast<size_t>(count) : samples.size();
         standin::RenderVoice(voice, samples.data(), run);
         for (size_t i = 0; i < run; ++i) {

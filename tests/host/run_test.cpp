@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -105,6 +106,22 @@ class RunTest : public ::testing::Test {
         return run;
     }
 
+    // A run into out that lasts (the fake game's title waits for a key) and writes every file,
+    // once it is under way: when files of its own have appeared in out.
+    Running StartLastingRun(const fs::path& out, const std::string& script) {
+        auto entries = [&out] {
+            return std::distance(fs::directory_iterator(out), fs::directory_iterator());
+        };
+        auto before = entries();
+        Running run = Launch({"--script", WriteScript(script).string(), "--out", out.string(),
+                              "--trace", "--audio", "--max-ms", "97391547"});
+        for (int waited = 0; entries() == before && waited < 10000; ++waited) {
+            usleep(1000);
+        }
+        usleep(50000); // well into the game, with its trace being written
+        return run;
+    }
+
     // The start tick of the frame a snapshot shows (the fake game paints it into every pixel).
     uint32_t ShotColour(const std::string& name) {
         png::Image image;
@@ -123,6 +140,29 @@ class RunTest : public ::testing::Test {
     fs::path directory;
     int launched = 0;
 };
+
+// The files in a directory, with their bytes.
+using Files = std::map<std::string, std::string>;
+Files FilesIn(const fs::path& folder) {
+    Files files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = ReadAll(entry.path());
+    }
+    return files;
+}
+
+// The names of the files that are not in both, or not the same in both.
+std::string Changed(const Files& before, const Files& after) {
+    std::string names;
+    for (const auto& [name, bytes] : before) {
+        auto found = after.find(name);
+        names += found == after.end() || found->second != bytes ? name + " " : "";
+    }
+    for (const auto& [name, bytes] : after) {
+        names += before.contains(name) ? "" : name + " ";
+    }
+    return names;
+}
 
 int CountLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -478,6 +518,33 @@ TEST_F(RunTest, OutputThatCannotBeWrittenWholeIsNamedAndRemoved) {
                 EXPECT_TRUE(png::ReadFile((out / shot).string(), &image, &error)) << error;
             }
         }
+    }
+}
+
+// A signal ends a run at the next call into the platform, with one line and 128 + its number;
+// no file of the run appears, and what an earlier run left in the folder stays as it was.
+TEST_F(RunTest, ASignalEndsTheRunAndKeepsNoneOfItsFiles) {
+    fs::path out = directory / "out";
+    fs::path script = WriteScript("100 shot a\n200 tap ESCAPE\n");
+    ASSERT_EQ(
+        Start({"--script", script.string(), "--out", out.string(), "--trace", "--audio"}).status,
+        27);
+    const Files earlier = FilesIn(out);
+    ASSERT_EQ(earlier.size(), 4u); // a.png, heard.wav, sounds.log, trace.log
+
+    const std::pair<int, std::string> signals[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& [signal, name] : signals) {
+        Running run = StartLastingRun(out, "0 shot a\n");
+        ASSERT_EQ(kill(run.pid, signal), 0);
+        Outcome stopped = Finish(run);
+        EXPECT_EQ(stopped.status, 128 + signal) << name;
+        EXPECT_EQ(CountLines(stopped.stderrText), 1) << stopped.stderrText;
+        EXPECT_EQ(stopped.stderrText.rfind("vod-headless: stopped by " + name + " at ", 0), 0u)
+            << stopped.stderrText;
+        EXPECT_TRUE(stopped.stderrText.ends_with(" ms; no file of this run was kept\n"))
+            << stopped.stderrText;
+        EXPECT_EQ(Changed(earlier, FilesIn(out)), "") << name;
     }
 }
 
