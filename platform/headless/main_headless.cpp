@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,10 +31,10 @@ constexpr const char* help =
     "  --max-ms N       stops the run at N virtual ms (default 3600000, one hour; 0: never)\n"
     "  --help           prints this and exits\n"
     "\n"
-    "Exit status: the game's own; 2 for a bad command line, script or --out; 124 when\n"
-    "stopped by the time limit; 125 when an output file could not be written completely\n"
-    "(it is named on stderr and removed); 128 + N when stopped by signal N (SIGHUP 129,\n"
-    "SIGINT 130, SIGTERM 143), with no file of the run kept.\n";
+    "Exit status: the game's own; 2 for a bad command line, script or --out (or an --out\n"
+    "another run is writing into); 124 when stopped by the time limit; 125 when an output\n"
+    "file could not be written completely (it is named on stderr and removed); 128 + N when\n"
+    "stopped by signal N (SIGHUP 129, SIGINT 130, SIGTERM 143), with no file of the run kept.\n";
 constexpr int usageStatus = 2;
 constexpr int timeLimitStatus = 124;
 constexpr int outputFailedStatus = 125;
@@ -210,6 +211,23 @@ bool PrepareOutDirectory(const std::string& path, std::string* problem) {
     return true;
 }
 
+// Keeps the directory that --out names to this run until it exits: a second run writing there at
+// the same time would replace this run's files with its own while both reported success.
+bool LockOutDirectory(const std::string& path, std::string* problem) {
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *problem = "cannot open " + path + ": " + strerror(errno);
+        return false;
+    }
+    // A file system that has no locks at all lets the run go unguarded rather than not at all.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        *problem = path + " is in use by another run of vod-headless";
+        close(fd);
+        return false;
+    }
+    return true; // the descriptor, and with it the lock, lasts as long as the process
+}
+
 bool OpenLog(const char* name, headless::OutputFile* log) {
     std::string path = outDirectory + "/" + name;
     std::string error;
@@ -321,7 +339,8 @@ int main(int argc, char** argv) {
         }
     }
     if (options.out) {
-        if (!PrepareOutDirectory(*options.out, &problem)) {
+        if (!PrepareOutDirectory(*options.out, &problem) ||
+            !LockOutDirectory(*options.out, &problem)) {
             fprintf(stderr, "vod-headless: --out: %s\n", problem.c_str());
             return usageStatus;
         }

@@ -548,4 +548,24 @@ TEST_F(RunTest, ASignalEndsTheRunAndKeepsNoneOfItsFiles) {
     }
 }
 
+// Two runs into one folder at once would each replace the other's files: the second is refused
+// before it writes anything, and the folder is free again once the first has ended.
+TEST_F(RunTest, ASecondRunIntoTheSameOutIsRefused) {
+    fs::path out = directory / "out";
+    fs::create_directory(out);
+    Running first = StartLastingRun(out, "");
+    fs::path script = WriteScript("100 shot a\n200 tap ESCAPE\n");
+    Outcome second = Start({"--script", script.string(), "--out", out.string()});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_EQ(second.stderrText, "vod-headless: --out: " + out.string() +
+                                     " is in use by another run of vod-headless\n");
+    ASSERT_EQ(kill(first.pid, SIGTERM), 0);
+    EXPECT_EQ(Finish(first).status, 128 + SIGTERM);
+    EXPECT_TRUE(fs::is_empty(out));
+
+    Outcome after = Start({"--script", script.string(), "--out", out.string()});
+    EXPECT_EQ(after.status, 27) << after.stderrText;
+    EXPECT_TRUE(fs::exists(out / "a.png"));
+}
+
 } // namespace
