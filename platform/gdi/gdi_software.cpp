@@ -263,7 +263,8 @@ struct ShownPicture {
     int fontGeneration = 0;
 };
 
-constinit ShownPicture picture;
+// Not needed before main: static initialisation only makes objects, it draws nothing.
+ShownPicture picture;
 
 gdi::Canvas PictureCanvas() {
     return gdi::Canvas{picture.pixels.data(), picture.map.width, picture.map.height};
