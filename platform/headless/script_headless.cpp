@@ -4,6 +4,7 @@
 #include "platform/declarations/win32_standin.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace headless {
 
@@ -262,6 +263,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>* events, std::s
         return fail(1, "UTF-16 byte-order mark (save the script as UTF-8 or ASCII)");
     }
     uint32_t previousMs = 0;
+    std::unordered_map<std::string, int> shotLines;
     int lineNumber = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -312,6 +314,15 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>* events, std::s
         std::string problem = ParseEvent(words, &event);
         if (!problem.empty()) {
             return fail(lineNumber, problem);
+        }
+        if (event.verb == ScriptVerb::Shot) {
+            // A second shot of the same name would silently replace the first.
+            auto [earlier, isNew] = shotLines.try_emplace(event.name, lineNumber);
+            if (!isNew) {
+                return fail(lineNumber, "shot name " + Shown(event.name) +
+                                            " already used on line " +
+                                            std::to_string(earlier->second));
+            }
         }
         events->push_back(std::move(event));
     }

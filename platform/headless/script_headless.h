@@ -2,8 +2,8 @@
 //
 // One event a line, "MS VERB [ARGS]", MS the virtual milliseconds since the start of the run, in
 // non-decreasing order. "#" starts a comment. Verbs: down KEY [repeat], up KEY, tap KEY, close,
-// resize W H, shot NAME. KEY: RETURN ESCAPE LEFT RIGHT F1 F2 F3 SPACE or a letter A to Z. A
-// UTF-8 byte-order mark at the start is skipped.
+// resize W H, shot NAME (each NAME once). KEY: RETURN ESCAPE LEFT RIGHT F1 F2 F3 SPACE or a letter
+// A to Z. A UTF-8 byte-order mark at the start is skipped.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include "platform/headless/script_headless.h"
 
 #include <cstdlib>
+#include <set>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool parsed = headless::ParseScript(text, &events, &error);
     if (parsed) {
         uint32_t previous = 0;
+        std::set<std::string> shotNames;
         for (const headless::ScriptEvent& event : events) {
             bool keyed = event.verb == headless::ScriptVerb::Down ||
                          event.verb == headless::ScriptVerb::Up ||
@@ -21,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             if (event.verb == headless::ScriptVerb::Shot &&
                 (event.name.empty() || event.name.find('/') != std::string::npos ||
-                 event.name.size() > headless::maxShotNameBytes)) {
+                 event.name.size() > headless::maxShotNameBytes ||
+                 !shotNames.insert(event.name).second)) {
                 abort();
             }
             previous = event.ms;

@@ -105,6 +105,7 @@ TEST(ScriptParseTest, MalformedScriptsGiveOneLineNamingTheLine) {
         {"0 shot ../x", "line 1: bad shot name \"../x\" (letters, digits, _ and - only)"},
         {"0 shot a.png", "line 1: bad shot name \"a.png\" (letters, digits, _ and - only)"},
         {"0 shot " + std::string(101, 'n'), "line 1: shot name longer than 100 bytes"},
+        {"0 shot a\n5 shot b\n# again\n9 shot a", "line 4: shot name \"a\" already used on line 1"},
         {"-5 close", "line 1: bad time \"-5\" (milliseconds expected)"},
         {"+5 close", "line 1: bad time \"+5\" (milliseconds expected)"},
         {"1e3 close", "line 1: bad time \"1e3\" (milliseconds expected)"},
