@@ -31,10 +31,12 @@ constexpr const char* help =
     "  --max-ms N       stops the run at N virtual ms (default 3600000, one hour; 0: never)\n"
     "  --help           prints this and exits\n"
     "\n"
-    "Exit status: the game's own; 2 for a bad command line, script or --out (or an --out\n"
-    "another run is writing into); 124 when stopped by the time limit; 125 when an output\n"
-    "file could not be written completely (it is named on stderr and removed); 128 + N when\n"
-    "stopped by signal N (SIGHUP 129, SIGINT 130, SIGTERM 143), with no file of the run kept.\n";
+    "Exit status: the game's own; 1 when this help cannot be written; 2 for a bad command\n"
+    "line, script or --out (or an --out another run is writing into); 124 when stopped by\n"
+    "the time limit; 125 when an output file could not be written completely (it is named on\n"
+    "stderr and removed); 128 + N when stopped by signal N (SIGHUP 129, SIGINT 130, SIGTERM\n"
+    "143), with no file of the run kept.\n";
+constexpr int helpFailedStatus = 1;
 constexpr int usageStatus = 2;
 constexpr int timeLimitStatus = 124;
 constexpr int outputFailedStatus = 125;
@@ -320,6 +322,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         printf("%s\n\n%s", usage, help);
+        if (fflush(stdout) != 0 || ferror(stdout) != 0) {
+            fprintf(stderr, "vod-headless: cannot write the usage: %s\n", strerror(errno));
+            return helpFailedStatus;
+        }
         return 0;
     }
     headless::RunConfiguration configuration;

@@ -59,10 +59,15 @@ class RunTest : public ::testing::Test {
     }
 
     // Runs the fake game's vod-headless in a working directory of its own, to its end.
-    Outcome Start(const std::vector<std::string>& arguments) { return Finish(Launch(arguments)); }
+    Outcome Start(const std::vector<std::string>& arguments,
+                  const fs::path& output = "stdout.txt") {
+        return Finish(Launch(arguments, output));
+    }
 
-    // Starts it, with standard output and error to files of its own.
-    Running Launch(const std::vector<std::string>& arguments) {
+    // Starts it, with standard output to output (in the test's directory unless absolute) and
+    // standard error to a file of its own.
+    Running Launch(const std::vector<std::string>& arguments,
+                   const fs::path& output = "stdout.txt") {
         std::vector<std::string> all = {FAKE_GAME};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -71,7 +76,7 @@ class RunTest : public ::testing::Test {
         }
         argv.push_back(nullptr);
         Running run{-1, directory / ("stderr" + std::to_string(++launched) + ".txt"),
-                    directory / "stdout.txt"};
+                    directory / output};
         fs::path cwd = directory / "cwd";
         run.pid = fork();
         if (run.pid == 0) {
@@ -102,7 +107,9 @@ class RunTest : public ::testing::Test {
         }
         run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1000 + WTERMSIG(waitStatus);
         run.stderrText = ReadAll(running.errors);
-        run.stdoutText = ReadAll(running.output);
+        if (fs::is_regular_file(running.output)) { // not /dev/full
+            run.stdoutText = ReadAll(running.output);
+        }
         return run;
     }
 
@@ -336,6 +343,9 @@ TEST_F(RunTest, HelpAndProblemsWithTheFilesGiven) {
     EXPECT_EQ(run.stdoutText.rfind("usage: vod-headless", 0), 0u) << run.stdoutText;
     EXPECT_NE(run.stdoutText.find("125"), std::string::npos) << "the statuses are listed";
     EXPECT_EQ(run.stderrText, "");
+    run = Start({"--help"}, "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.stderrText, "vod-headless: cannot write the usage: No space left on device\n");
 
     fs::path script = WriteScript("\xEF\xBB\xBF"
                                   "100 tap ESCAPE\n"); // as Windows editors save
