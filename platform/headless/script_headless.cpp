@@ -137,8 +137,10 @@ bool IsShotName(std::string_view name) {
     });
 }
 
-char HexDigit(unsigned value) {
-    return "0123456789ABCDEF"[value & 0xF];
+std::string BinaryByte(unsigned char byte) {
+    const char* digits = "0123456789ABCDEF";
+    return std::string("binary byte 0x") + digits[byte >> 4] + digits[byte & 0xF] +
+           " (not a text file?)";
 }
 
 // Parses one line's words after the time into event. Returns the problem, or "" when valid.
@@ -250,17 +252,31 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>* events, std::s
         *error = "line " + std::to_string(line) + ": " + problem;
         return false;
     };
-    if (text.size() > maxScriptBytes) {
-        int line =
-            1 + static_cast<int>(std::count(text.begin(), text.begin() + maxScriptBytes, '\n'));
-        return fail(line, "the script is larger than 1 MiB");
-    }
+    const std::string_view whole = text;
     // Editors on Windows often save UTF-8 with a byte-order mark: it is no part of the first
-    // line. UTF-16 cannot be read as text here, so it is named rather than shown as bad bytes.
+    // line. UTF-16 and UTF-32 cannot be read as text here, so they are named rather than shown
+    // as bad bytes (UTF-32's little-endian mark starts as UTF-16's does).
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
+    } else if (text.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+               text.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+        return fail(1, "UTF-32 byte-order mark (save the script as UTF-8 or ASCII)");
     } else if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
         return fail(1, "UTF-16 byte-order mark (save the script as UTF-8 or ASCII)");
+    }
+    // A binary file is named as one, however large it is and however far its first line end.
+    unsigned char binary = 0;
+    if (whole.size() > maxScriptBytes) {
+        std::string_view first = text.substr(0, text.find('\n'));
+        if (first.ends_with('\r')) {
+            first.remove_suffix(1);
+        }
+        if (FindBinaryByte(first, &binary)) {
+            return fail(1, BinaryByte(binary));
+        }
+        int line =
+            1 + static_cast<int>(std::count(whole.begin(), whole.begin() + maxScriptBytes, '\n'));
+        return fail(line, "the script is larger than 1 MiB");
     }
     uint32_t previousMs = 0;
     std::unordered_map<std::string, int> shotLines;
@@ -277,13 +293,11 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>* events, std::s
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
+        if (FindBinaryByte(line, &binary)) {
+            return fail(lineNumber, BinaryByte(binary));
+        }
         if (line.size() > maxScriptLineBytes) {
             return fail(lineNumber, "longer than 1000 bytes");
-        }
-        unsigned char binary = 0;
-        if (FindBinaryByte(line, &binary)) {
-            return fail(lineNumber, std::string("binary byte 0x") + HexDigit(binary >> 4) +
-                                        HexDigit(binary) + " (not a text file?)");
         }
         std::string_view content = line.substr(0, line.find('#'));
         std::vector<std::string_view> words = SplitWords(content);

@@ -116,6 +116,11 @@ TEST(ScriptParseTest, MalformedScriptsGiveOneLineNamingTheLine) {
         {"15", "line 1: no event after the time"},
         {"20 close\n10 close", "line 2: time 10 is earlier than the line before (20)"},
         {"0 close\n" + std::string(1001, '#'), "line 2: longer than 1000 bytes"},
+        // A binary file is named as one, however far its first line end is.
+        {std::string("\x7F"
+                     "ELF\x02\x01\x01") +
+             std::string(2000, '\0'),
+         "line 1: binary byte 0x7F (not a text file?)"},
         {std::string("0 close\n0 cl\0se", 15), "line 2: binary byte 0x00 (not a text file?)"},
         {"0 close\x1b", "line 1: binary byte 0x1B (not a text file?)"},
         {"0 close\r0 close", "line 1: binary byte 0x0D (not a text file?)"},
@@ -124,7 +129,8 @@ TEST(ScriptParseTest, MalformedScriptsGiveOneLineNamingTheLine) {
         {"0 jump" + std::string(100, 'p'),
          "line 1: unknown verb \"jump" + std::string(36, 'p') + "...\""},
         {"0 \xe6\xb3\xa8", "line 1: unknown verb \"???\""},
-        // A byte-order mark counts only at the very start; UTF-16 is named, not misread.
+        // A byte-order mark counts only at the very start; UTF-16 and UTF-32 are named, not
+        // misread.
         {"0 close\n\xEF\xBB\xBF"
          "5 close",
          "line 2: bad time \"???5\" (milliseconds expected)"},
@@ -136,6 +142,14 @@ TEST(ScriptParseTest, MalformedScriptsGiveOneLineNamingTheLine) {
                      "0\0 ",
                      6),
          "line 1: UTF-16 byte-order mark (save the script as UTF-8 or ASCII)"},
+        {std::string("\xFF\xFE\0\0"
+                     "0\0\0\0",
+                     8),
+         "line 1: UTF-32 byte-order mark (save the script as UTF-8 or ASCII)"},
+        {std::string("\0\0\xFE\xFF\0\0\0"
+                     "0",
+                     8),
+         "line 1: UTF-32 byte-order mark (save the script as UTF-8 or ASCII)"},
     };
     for (const BadScript& bad : cases) {
         std::vector<ScriptEvent> events;
@@ -159,6 +173,9 @@ TEST(ScriptParseTest, SizeLimitIsOneMebibyte) {
     text += '#';
     EXPECT_FALSE(headless::ParseScript(text, &events, &error));
     EXPECT_EQ(error, "line 10486: the script is larger than 1 MiB");
+    // A binary file is named as one, however large.
+    EXPECT_FALSE(headless::ParseScript("\x89PNG\r\n" + text, &events, &error));
+    EXPECT_EQ(error, "line 1: binary byte 0x89 (not a text file?)");
 }
 
 // ---- Scripts driving the host --------------------------------------------------------------
