@@ -295,7 +295,7 @@ bool WriteSnapshot(const std::string& path, std::string* error) {
     OutputFile output;
     bool written = OpenOutputFile(path, &output, &reason);
     if (written && !png::Write(output.file, picture.pixels, picture.width, picture.height,
-                               picture.pitch, png::Channels::Rgb, png::Packing::Fast, &reason)) {
+                               picture.pitch, png::Channels::Rgb, &reason)) {
         AbandonOutputFile(&output);
         written = false;
     }

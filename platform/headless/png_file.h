@@ -21,17 +21,12 @@ enum class Channels {
     Rgba, // 0xAARRGGBB pixels, an 8-bit RGBA file with straight (not premultiplied) alpha
 };
 
-enum class Packing {
-    Fast,  // snapshots, read back by tests: about five times quicker, a tenth larger
-    Small, // files that are shipped
-};
-
 // Called by the headless host for its snapshots and by the icon tool: writes width x height
 // pixels, rows pitch pixels apart, to file as a PNG. The bytes depend on the pixels only (no time
 // stamp), so equal pictures give equal files. False with the reason in error when libpng fails;
 // a failed write of file is for its owner to find out.
 bool Write(FILE* file, const uint32_t* pixels, int width, int height, int pitch, Channels channels,
-           Packing packing, std::string* error);
+           std::string* error);
 
 // Called by tests to read snapshots back. Takes a PNG of any kind; alpha, if any, is laid over
 // black. On a damaged or unreadable file returns false with the reason in error.

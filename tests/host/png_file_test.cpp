@@ -36,13 +36,11 @@ class PngFileTest : public ::testing::Test {
 
     // Writes the pixels to NAME.png; returns its path.
     std::string Write(const char* name, const std::vector<uint32_t>& pixels, int width, int height,
-                      int pitch, png::Channels channels,
-                      png::Packing packing = png::Packing::Fast) {
+                      int pitch, png::Channels channels) {
         std::string path = (directory / (std::string(name) + ".png")).string();
         FILE* file = fopen(path.c_str(), "wb");
         std::string error;
-        EXPECT_TRUE(
-            png::Write(file, pixels.data(), width, height, pitch, channels, packing, &error))
+        EXPECT_TRUE(png::Write(file, pixels.data(), width, height, pitch, channels, &error))
             << error;
         EXPECT_EQ(fclose(file), 0);
         return path;
@@ -54,26 +52,21 @@ class PngFileTest : public ::testing::Test {
 TEST_F(PngFileTest, PicturesComeBackPixelForPixel) {
     // The picture may be part of wider rows (the pitch): only its own pixels are written.
     for (auto [width, height, pitch] : {std::tuple{800, 600, 800}, {1, 1, 1}, {3, 2, 5}}) {
-        for (png::Packing packing : {png::Packing::Fast, png::Packing::Small}) {
-            SCOPED_TRACE(testing::Message() << width << " x " << height << " in rows of " << pitch
-                                            << (packing == png::Packing::Fast ? ", fast" : ""));
-            std::vector<uint32_t> rows = Pattern(pitch, height);
-            std::string path =
-                Write("rgb", rows, width, height, pitch, png::Channels::Rgb, packing);
-            png::Image image;
-            std::string error;
-            ASSERT_TRUE(png::ReadFile(path, &image, &error)) << error;
-            ASSERT_EQ(image.width, width);
-            ASSERT_EQ(image.height, height);
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < width; ++x) {
-                    ASSERT_EQ(image.pixels[y * width + x], rows[y * pitch + x]) << x << ", " << y;
-                }
+        SCOPED_TRACE(testing::Message() << width << " x " << height << " in rows of " << pitch);
+        std::vector<uint32_t> rows = Pattern(pitch, height);
+        std::string path = Write("rgb", rows, width, height, pitch, png::Channels::Rgb);
+        png::Image image;
+        std::string error;
+        ASSERT_TRUE(png::ReadFile(path, &image, &error)) << error;
+        ASSERT_EQ(image.width, width);
+        ASSERT_EQ(image.height, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(image.pixels[y * width + x], rows[y * pitch + x]) << x << ", " << y;
             }
-            std::string again =
-                Write("again", rows, width, height, pitch, png::Channels::Rgb, packing);
-            EXPECT_EQ(ReadBytes(path), ReadBytes(again)) << "the bytes depend on the pixels only";
         }
+        std::string again = Write("again", rows, width, height, pitch, png::Channels::Rgb);
+        EXPECT_EQ(ReadBytes(path), ReadBytes(again)) << "the bytes depend on the pixels only";
     }
 }
 
@@ -81,7 +74,7 @@ TEST_F(PngFileTest, PicturesComeBackPixelForPixel) {
 // lays the picture over black.
 TEST_F(PngFileTest, AlphaIsTheTopByte) {
     const std::vector<uint32_t> argb = {0xFFC86432, 0x00C86432, 0xFF0000FF, 0x7F00FF00};
-    std::string path = Write("rgba", argb, 2, 2, 2, png::Channels::Rgba, png::Packing::Small);
+    std::string path = Write("rgba", argb, 2, 2, 2, png::Channels::Rgba);
     png::Image image;
     std::string error;
     ASSERT_TRUE(png::ReadFile(path, &image, &error)) << error;
