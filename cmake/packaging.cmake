@@ -43,9 +43,9 @@ endif()
 
 # The menu icons: 球 on a light round ground, drawn from an installed Chinese font.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(VOD_ICON_LIBS REQUIRED IMPORTED_TARGET freetype2 zlib)
+pkg_check_modules(VOD_ICON_LIBS REQUIRED IMPORTED_TARGET freetype2)
 add_executable(vod_icon_hicolor ${CMAKE_SOURCE_DIR}/dist/icon_hicolor.cpp)
-target_link_libraries(vod_icon_hicolor PRIVATE vod_flags vod_fontconfig_lookup
+target_link_libraries(vod_icon_hicolor PRIVATE vod_flags vod_fontconfig_lookup vod_png
                                                PkgConfig::VOD_ICON_LIBS)
 set(VOD_ICON_SIZES 16 24 32 48 64 128 256)
 set(VOD_ICON_DIR ${CMAKE_BINARY_DIR}/dist/icons)

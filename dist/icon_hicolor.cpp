@@ -7,11 +7,11 @@
 // same drawing as vectors (the glyph's outline as a path). The glyph comes from FONT_FILE, or
 // else from the installed face fontconfig finds for Chinese, preferring a brush-script one.
 #include "platform/fonts/fontconfig_lookup.h"
+#include "platform/headless/png_file.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,51 +38,14 @@ constexpr Colour rimColour = {0x33, 0x2B, 0x24};
 constexpr Colour groundColour = {0xF7, 0xF0, 0xDC};
 constexpr Colour inkColour = {0x1C, 0x18, 0x14};
 
-void PutBigEndian(std::vector<unsigned char>* out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out->push_back(static_cast<unsigned char>(value >> shift));
-    }
-}
-
-void PutChunk(std::vector<unsigned char>* out, const char* type,
-              const std::vector<unsigned char>& data) {
-    PutBigEndian(out, static_cast<uint32_t>(data.size()));
-    size_t typeAt = out->size();
-    out->insert(out->end(), type, type + 4);
-    out->insert(out->end(), data.begin(), data.end());
-    uLong crc = crc32(0, out->data() + typeAt, static_cast<uInt>(4 + data.size()));
-    PutBigEndian(out, static_cast<uint32_t>(crc));
-}
-
-// An 8-bit RGBA PNG with no filtering: icons this small need nothing cleverer.
-bool WritePng(const std::string& path, int side, const std::vector<unsigned char>& rgba) {
-    std::vector<unsigned char> rows;
-    for (int y = 0; y < side; ++y) {
-        rows.push_back(0);
-        auto row = rgba.begin() + static_cast<long>(y) * side * 4;
-        rows.insert(rows.end(), row, row + side * 4);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
-    std::vector<unsigned char> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), 9) !=
-        Z_OK) {
-        return false;
-    }
-    packed.resize(packedSize);
-    const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<unsigned char> png(signature, signature + sizeof signature);
-    std::vector<unsigned char> header;
-    PutBigEndian(&header, static_cast<uint32_t>(side));
-    PutBigEndian(&header, static_cast<uint32_t>(side));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter, no interlace
-    PutChunk(&png, "IHDR", header);
-    PutChunk(&png, "IDAT", packed);
-    PutChunk(&png, "IEND", {});
+// A PNG file of 0xAARRGGBB pixels.
+bool WritePng(const std::string& path, int side, const std::vector<uint32_t>& argb) {
     FILE* out = fopen(path.c_str(), "wb");
     if (out == nullptr) {
         return false;
     }
-    bool written = fwrite(png.data(), 1, png.size(), out) == png.size();
+    std::string error;
+    bool written = png::Write(out, argb.data(), side, side, side, png::Channels::Rgba, &error);
     return fclose(out) == 0 && written;
 }
 
@@ -199,7 +162,7 @@ bool DrawPng(FT_Library library, FT_Face face, int side, const std::string& path
     double centre = side / 2.0;
     double outer = side * discRadius;
     double inner = outer - std::max(1.0, side * rimWidth);
-    std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4);
+    std::vector<uint32_t> argb(static_cast<size_t>(side) * side);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             double disc = CircleCoverage(x, y, centre, outer);
@@ -207,14 +170,14 @@ bool DrawPng(FT_Library library, FT_Face face, int side, const std::string& path
             double glyph = ink[static_cast<size_t>(y) * side + x] / 255.0 * ground;
             Colour colour =
                 Mix(Mix(rimColour, groundColour, disc > 0 ? ground / disc : 0), inkColour, glyph);
-            unsigned char* pixel = &rgba[(static_cast<size_t>(y) * side + x) * 4];
-            pixel[0] = static_cast<unsigned char>(std::lround(colour.r));
-            pixel[1] = static_cast<unsigned char>(std::lround(colour.g));
-            pixel[2] = static_cast<unsigned char>(std::lround(colour.b));
-            pixel[3] = static_cast<unsigned char>(std::lround(disc * 255));
+            argb[static_cast<size_t>(y) * side + x] =
+                static_cast<uint32_t>(std::lround(disc * 255)) << 24 |
+                static_cast<uint32_t>(std::lround(colour.r)) << 16 |
+                static_cast<uint32_t>(std::lround(colour.g)) << 8 |
+                static_cast<uint32_t>(std::lround(colour.b));
         }
     }
-    return WritePng(path, side, rgba);
+    return WritePng(path, side, argb);
 }
 
 // The outline as SVG path data, in the icon's coordinates (y down).
