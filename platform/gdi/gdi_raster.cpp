@@ -550,11 +550,17 @@ uint32_t Mix(uint32_t fore, uint32_t back, uint32_t a) {
 
 } // namespace
 
-void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background) {
+void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background,
+                       double contrast) {
     table->foreground = foreground;
     table->background = background;
+    table->contrast = contrast;
     for (uint32_t a = 0; a < 256; ++a) {
-        table->over[a] = Mix(foreground, background, a);
+        table->weight[a] =
+            contrast == 1
+                ? static_cast<uint8_t>(a)
+                : static_cast<uint8_t>(std::lround(255 * std::pow(a / 255.0, 1 / contrast)));
+        table->over[a] = Mix(foreground, background, table->weight[a]);
     }
 }
 
@@ -569,8 +575,9 @@ void BlendCoverage(const Canvas& canvas, long long x, long long y, const uint8_t
         uint32_t* target = canvas.pixels + (y + row) * canvas.width + x;
         for (long long col = col0; col < col1; ++col) {
             uint32_t under = target[col];
-            target[col] = under == colours.background ? colours.over[mask[col]]
-                                                      : Mix(colours.foreground, under, mask[col]);
+            target[col] = under == colours.background
+                              ? colours.over[mask[col]]
+                              : Mix(colours.foreground, under, colours.weight[mask[col]]);
         }
     }
 }

@@ -79,14 +79,21 @@ int DrawScaledLine(const Canvas& canvas, const FieldToPicture& map, int x0, int 
 
 // The text colour blended over one background colour at every coverage: text is drawn over
 // its own opaque cells, so nearly every glyph pixel lands on that background.
+// Each coverage first goes through weight: itself, or for text smaller than the field's own a
+// curve that lifts thin strokes' partial pixels towards the text colour, as small text is given
+// contrast on screens.
 struct BlendTable {
     uint32_t foreground = 0;
     uint32_t background = 0;
+    double contrast = 1;
+    uint8_t weight[256] = {};
     uint32_t over[256] = {};
 };
 
-// Called by text output once for each text: fills the table for its two colours.
-void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background);
+// Called by text output once for each text: fills the table for its two colours, and contrast
+// (1: none; above 1, weight(a) = 255 (a / 255)^(1 / contrast)).
+void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background,
+                       double contrast = 1);
 
 // Called by text output: blends a coverage mask (0 = keep, 255 = the text colour) placed with
 // its top-left at (x, y) over what the canvas already holds, clipped to the canvas.

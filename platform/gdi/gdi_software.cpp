@@ -683,8 +683,8 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int byteCount) {
         MarkRows(rows.top, rows.bottom);
         return TRUE;
     }
-    rows = gdi::DrawText(PictureCanvas(), picture.map.X(x), picture.map.Y(y),
-                         PictureSizedFontOf(*font), codes, colours);
+    rows = gdi::DrawScaledText(PictureCanvas(), picture.map, x, y, SizedFontOf(*font),
+                               PictureSizedFontOf(*font), codes, colours);
     MarkPictureRows(rows.top, rows.bottom);
     return TRUE;
 }

@@ -6,6 +6,39 @@
 
 namespace gdi {
 
+namespace {
+
+// The table of the last colours drawn: the score line's four texts, one after another, share
+// theirs.
+const BlendTable& BlendFor(const TextColours& colours, double contrast = 1) {
+    static BlendTable blend;
+    static bool prepared = false;
+    if (!prepared || blend.foreground != colours.foreground ||
+        blend.background != colours.background || blend.contrast != contrast) {
+        PrepareBlendTable(&blend, colours.foreground, colours.background, contrast);
+        prepared = true;
+    }
+    return blend;
+}
+
+// Text drawn smaller than at the field's own size has strokes thinner than a pixel, which
+// anti-aliasing leaves grey: on a picture below the field's size its glyphs get contrast.
+constexpr double smallTextContrast = 1.8;
+
+// Blends one glyph with its pen at penX on the baseline, and widens rows to what it covers.
+void BlendGlyph(const Canvas& canvas, const Glyph& glyph, long long penX, long long baseline,
+                const BlendTable& blend, RowSpan* rows) {
+    if (glyph.width > 0 && penX + glyph.left < canvas.width &&
+        penX + glyph.left + glyph.width > 0) {
+        BlendCoverage(canvas, penX + glyph.left, baseline - glyph.top, glyph.coverage.data(),
+                      glyph.width, glyph.height, glyph.width, blend);
+        rows->top = std::min(rows->top, baseline - glyph.top);
+        rows->bottom = std::max(rows->bottom, baseline - glyph.top + glyph.height);
+    }
+}
+
+} // namespace
+
 RowSpan DrawText(const Canvas& canvas, long long x, long long y, SizedFont* font,
                  const std::vector<uint32_t>& codes, const TextColours& colours) {
     std::vector<const Glyph*> glyphs;
@@ -21,23 +54,37 @@ RowSpan DrawText(const Canvas& canvas, long long x, long long y, SizedFont* font
     if (!HasGlyphs(font)) {
         return rows;
     }
-    // The table of the last colours drawn: the score line's four texts, one after another, share
-    // theirs. It starts out right for black on black.
-    static BlendTable blend;
-    if (blend.foreground != colours.foreground || blend.background != colours.background) {
-        PrepareBlendTable(&blend, colours.foreground, colours.background);
-    }
+    const BlendTable& blend = BlendFor(colours);
     long long penX = x;
     long long baseline = y + Ascent(font);
     for (const Glyph* glyph : glyphs) {
-        if (glyph->width > 0 && penX + glyph->left < canvas.width &&
-            penX + glyph->left + glyph->width > 0) {
-            BlendCoverage(canvas, penX + glyph->left, baseline - glyph->top, glyph->coverage.data(),
-                          glyph->width, glyph->height, glyph->width, blend);
-            rows.top = std::min(rows.top, baseline - glyph->top);
-            rows.bottom = std::max(rows.bottom, baseline - glyph->top + glyph->height);
-        }
+        BlendGlyph(canvas, *glyph, penX, baseline, blend, &rows);
         penX += glyph->advance;
+    }
+    return rows;
+}
+
+RowSpan DrawScaledText(const Canvas& canvas, const FieldToPicture& map, long long x, long long y,
+                       SizedFont* fieldFont, SizedFont* pictureFont,
+                       const std::vector<uint32_t>& codes, const TextColours& colours) {
+    long long width = 0;
+    for (uint32_t code : codes) {
+        width += GlyphOf(fieldFont, code).advance;
+    }
+    long long top = map.Y(y);
+    RowSpan rows{top, map.Y(y + CellHeight(fieldFont))};
+    if (colours.opaque) {
+        FillBox(canvas, map.X(x), top, map.X(x + width), rows.bottom, colours.background);
+    }
+    if (!HasGlyphs(pictureFont)) {
+        return rows;
+    }
+    const BlendTable& blend = BlendFor(colours, map.height < 600 ? smallTextContrast : 1);
+    long long fieldX = x;
+    long long baseline = top + Ascent(pictureFont);
+    for (uint32_t code : codes) {
+        BlendGlyph(canvas, GlyphOf(pictureFont, code), map.X(fieldX), baseline, blend, &rows);
+        fieldX += GlyphOf(fieldFont, code).advance;
     }
     return rows;
 }

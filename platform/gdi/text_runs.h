@@ -28,4 +28,13 @@ struct TextColours {
 RowSpan DrawText(const Canvas& canvas, long long x, long long y, SizedFont* font,
                  const std::vector<uint32_t>& codes, const TextColours& colours);
 
+// Called by TextOutA for a picture at another scale: the same text laid out in the field's font
+// (fieldFont: its cells and each character's place in the field), on the picture: the cells at
+// their scaled places, each glyph drawn in pictureFont, the font at the picture's scale, from its
+// character's scaled place. Widths so stay those of the field, scaled, whatever rounding each
+// size's advances have. Returns the picture's rows drawn on.
+RowSpan DrawScaledText(const Canvas& canvas, const FieldToPicture& map, long long x, long long y,
+                       SizedFont* fieldFont, SizedFont* pictureFont,
+                       const std::vector<uint32_t>& codes, const TextColours& colours);
+
 } // namespace gdi
