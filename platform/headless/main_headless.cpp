@@ -6,6 +6,7 @@
 #include "platform/host.h"
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr const char* usage = "usage: vod-headless [--script FILE] [--out DIR] [--trace] "
-                              "[--audio] [--start-tick N] [--max-ms N] [--help]";
+                              "[--audio] [--scale S] [--start-tick N] [--max-ms N] [--help]";
 constexpr const char* help =
     "Runs the game on a virtual clock with scripted keys, no window and no sound card.\n"
     "\n"
@@ -27,6 +28,8 @@ constexpr const char* help =
     "  --out DIR        writes sounds.log and the script's shots into DIR, creating it\n"
     "  --trace          also writes DIR/trace.log, every call into the platform\n"
     "  --audio          also writes DIR/heard.wav, what would have been heard\n"
+    "  --scale S        draws the picture, and so the shots, S times the field's 800 x 600\n"
+    "                   (0.25 to 6: 1.5 as well as 2), as a window of that size shows it\n"
     "  --start-tick N   the tick count at start (seeds the game's random choices)\n"
     "  --max-ms N       stops the run at N virtual ms (default 3600000, one hour; 0: never)\n"
     "  --help           prints this and exits\n"
@@ -54,6 +57,7 @@ struct Options {
     bool help = false;
     std::optional<DWORD> startTick;
     std::optional<DWORD> maxMs;
+    std::optional<double> scale;
 };
 
 // What the run holds open; FinishRun closes it on every way out.
@@ -78,6 +82,17 @@ bool ParseCount(const char* text, DWORD* value) {
     return true;
 }
 
+bool ParseScale(const char* text, double* scale) {
+    errno = 0;
+    char* end = nullptr;
+    double value = strtod(text, &end);
+    if (*text == '\0' || *end != '\0' || errno != 0 || !(value >= 0.25 && value <= 6)) {
+        return false;
+    }
+    *scale = value;
+    return true;
+}
+
 // Fills options from the command line, or returns the problem.
 std::string ParseArguments(int argc, char** argv, Options* options) {
     for (int i = 1; i < argc; ++i) {
@@ -96,6 +111,19 @@ std::string ParseArguments(int argc, char** argv, Options* options) {
         }
         bool takesText = option == "--script" || option == "--out";
         bool takesCount = option == "--start-tick" || option == "--max-ms";
+        if (option == "--scale") {
+            if (options->scale) {
+                return option + " given twice";
+            }
+            double scale = 0;
+            if (i + 1 >= argc || !ParseScale(argv[i + 1], &scale)) {
+                return std::string("--scale takes a number from 0.25 to 6, not \"") +
+                       (i + 1 < argc ? argv[i + 1] : "") + "\"";
+            }
+            options->scale = scale;
+            ++i;
+            continue;
+        }
         if (!takesText && !takesCount) {
             return option.starts_with("-") ? "unknown option " + option
                                            : "unexpected argument " + option;
@@ -371,6 +399,11 @@ int main(int argc, char** argv) {
     configuration.limitMs = maxMs;
     configuration.onLimit = StopAtTimeLimit;
     headless::Configure(std::move(configuration));
+    if (options.scale) {
+        // As a window that shows the field at that size asks for it.
+        standin::SetPictureSize(static_cast<int>(std::lround(800 * *options.scale)),
+                                static_cast<int>(std::lround(600 * *options.scale)));
+    }
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), 1);
     return FinishRun() ? status : outputFailedStatus;
 }
