@@ -1,7 +1,10 @@
-// The browser host: the clock, waiting that hands control back to the browser, the keyboard and
-// presentation into the page's canvas. The page's script (page/page.js, the vodHost object) does
-// the browser's side of each call.
+// The browser host: the clock, waits that hand control back to the browser, the input the page
+// turns into key events (keys, touches, game pads), and presenting into the page's canvas. The
+// page's script (page/page.js, handed to the program as Module.page) does the browser's side of
+// each call.
 #include "platform/host.h"
+#include "platform/web/canvas_web.h"
+#include "platform/web/run_record_web.h"
 
 #include <emscripten.h>
 
@@ -18,30 +21,104 @@ constexpr int inputKeyRepeat = 2;
 constexpr int inputKeyUp = 3;
 constexpr int inputClose = 4;
 
-// A wait that has not handed control back for this long does so again: long enough that a play
-// frame (15 ms) gives the browser its turn once, right after it is drawn, and so ends on time;
-// short enough that the title's 50 ms frames and other long waits keep the page responsive.
-constexpr double yieldAgainAfterMs = 16;
-
 bool windowOpen = false;
 // A release held back for the next HostPoll, -1 when none; see HostPoll.
 int heldBackInput = -1;
-double lastYield = 0;
-// The framebuffer as the canvas takes it: bytes R, G, B, A.
-uint32_t rgba[standin::framebufferWidth * standin::framebufferHeight];
 
-EM_JS(double, PageNow, (), { return performance.now(); });
-EM_JS(double, PageEpochNow, (), { return performance.timeOrigin + performance.now(); });
-EM_JS(void, PageOpen, (const char* caption), { vodHost.open(UTF8ToString(caption)); });
-EM_JS(void, PageClose, (), { vodHost.close(); });
-EM_JS(void, PageSleeping, (), { vodHost.sleeping(); });
-EM_JS(int, PageNextInput, (), { return vodHost.nextInput(); });
-EM_JS(void, PagePresent, (const void* pixels, int width, int height),
-      { vodHost.present(HEAPU8, pixels, width, height); });
-EM_JS(void, PageShowCursor, (int visible), { vodHost.showCursor(visible != 0); });
+EM_JS(double, PageNow, (), { return Module.page.clock.now(); });
+EM_JS(double, PageTick, (), { return Module.page.clock.tick(); });
+// Both return to the browser and resume the program later (ASYNCIFY_IMPORTS in CMakeLists.txt):
+// the page hands back the function that starts the wait, given the one that ends it. Flags are
+// passed as 0 or 1; the bodies are JavaScript written so that the C++ formatter leaves them be.
+EM_JS(void, PageWaitForTick, (double tick, int startOfWait),
+      { Asyncify.handleSleep(Module.page.waitForTick(tick, startOfWait)); });
+EM_JS(void, PageSleep, (double milliseconds),
+      { Asyncify.handleSleep(Module.page.sleep(milliseconds)); });
+EM_JS(void, PageOpen, (const char* caption), { Module.page.open(UTF8ToString(caption), Module); });
+EM_JS(int, PageAreaWidth, (), { return Module.page.areaWidth(); });
+EM_JS(int, PageAreaHeight, (), { return Module.page.areaHeight(); });
+EM_JS(void, PageClose, (), { Module.page.close(); });
+EM_JS(int, PageNextInput, (), { return Module.page.nextInput(); });
+EM_JS(void, PageShowCursor, (int visible), { Module.page.showCursor(visible); });
 EM_JS(void, PageSetImage,
       (int isCursor, const void* argb, int width, int height, int hotX, int hotY),
-      { vodHost.setImage(isCursor != 0, HEAPU32, argb >> 2, width, height, hotX, hotY); });
+      { Module.page.setImage(isCursor, HEAPU32, argb >> 2, width, height, hotX, hotY); });
+
+// ---- Waiting --------------------------------------------------------------------------------
+// The program paces its frames by reading the clock until the frame's time is up. A browser
+// cannot block, and its timers fire a fraction of a millisecond late or more, so waiting from one
+// millisecond to the next would both wake the page a thousand times a second and end most frames
+// late. Instead the host learns how long each kind of frame lasts from its first clock read to
+// the read that ends its wait, and hands the page the whole wait as one deadline: the page sleeps
+// on a timer to just short of it and comes back on the millisecond. A kind of frame is known by
+// the number of host calls it makes between its first clock read and its wait (a play frame
+// polls the keys twice, a title frame not at all). Until a kind has lasted the same twice, and
+// whenever one outlasts what was learned, its waits go from each millisecond to the next. A wait
+// that came back late while the length was being learned makes it look longer than it is, so
+// now and then a wait is handed back a millisecond early: if the frame ends there, it is shorter.
+
+// Every so many frames of a kind, one is handed back a millisecond early.
+constexpr int framesBetweenProbes = 32;
+
+struct FrameKind {
+    int hostCalls = 0;
+    double length = 0;   // from the first clock read to the read that ended the wait
+    double lastSeen = 0; // the length of the kind's last frame
+    bool known = false;
+    int sinceProbe = 0;
+};
+std::vector<FrameKind> frameKinds;
+
+double frameStart = -1; // the first clock read since the last wait ended; -1 until there is one
+int hostCallsInFrame = 0;
+size_t frameKind = 0;
+bool waiting = false;    // between a wait's start and the next call that is not one of its reads
+bool readIsWait = false; // the coming clock read is one of a wait's
+bool waitOutlasted = false;
+bool probing = false; // the wait was handed back a millisecond early
+double lastRead = 0;
+
+FrameKind& KindOfFrame() {
+    auto found = std::find_if(frameKinds.begin(), frameKinds.end(), [](const FrameKind& kind) {
+        return kind.hostCalls == hostCallsInFrame;
+    });
+    if (found == frameKinds.end()) {
+        frameKinds.push_back(FrameKind{hostCallsInFrame});
+        found = frameKinds.end() - 1;
+    }
+    frameKind = static_cast<size_t>(found - frameKinds.begin());
+    return *found;
+}
+
+// A wait is over: the program made a call other than reading the clock again.
+void EndWait() {
+    if (!waiting) {
+        return;
+    }
+    waiting = false;
+    FrameKind& kind = frameKinds[frameKind];
+    double length = lastRead - frameStart;
+    if (frameStart < 0) {
+        // Not a frame the host saw begin.
+    } else if (probing) {
+        kind.length = std::min(kind.length, length);
+    } else if (kind.known && waitOutlasted) {
+        kind.known = false; // this kind lasts longer now: learn it again
+    } else if (!kind.known && length == kind.lastSeen) {
+        kind.known = true;
+        kind.length = length;
+        kind.sinceProbe = 0;
+    }
+    kind.lastSeen = length;
+    probing = false;
+    frameStart = -1;
+}
+
+// Every host call but the clock's: it ends a wait, and counts towards the frame's kind.
+void NoteHostCall() {
+    EndWait();
+    ++hostCallsInFrame;
+}
 
 // The caption is GBK, the page's title Unicode.
 std::string Utf8OfGbk(const char* text) {
@@ -64,72 +141,86 @@ std::string Utf8OfGbk(const char* text) {
     return out;
 }
 
-void Present(const standin::Picture& picture) {
-    if (!windowOpen) {
-        return;
-    }
-    for (int y = 0; y < picture.height; ++y) {
-        const uint32_t* row = picture.pixels + static_cast<size_t>(y) * picture.pitch;
-        uint32_t* out = rgba + static_cast<size_t>(y) * picture.width;
-        for (int x = 0; x < picture.width; ++x) {
-            // 0x00RRGGBB to the bytes R, G, B, 255 of a little-endian word.
-            uint32_t pixel = row[x];
-            out[x] = 0xFF000000u | (pixel & 0x00FF00u) | ((pixel >> 16) & 0xFFu) |
-                     ((pixel & 0xFFu) << 16);
-        }
-    }
-    PagePresent(rgba, picture.width, picture.height);
-}
-
-// Returns to the browser's event loop and resumes on its next turn, so that it can show the
-// canvas and deliver input.
-void Yield() {
-    emscripten_sleep(0);
-    lastYield = PageNow();
-}
-
 } // namespace
 
-// Called by the window manager and the trace whenever they need the time.
+// The page's room for the field changed (page.js, on a resize or rotation): in device pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE void vod_lay_out(int areaWidth, int areaHeight) {
+    webhost::LayOut(areaWidth, areaHeight);
+}
+
+// Called by the window manager and the trace whenever they need the time: the page's game clock,
+// which stands still while the page is hidden.
 DWORD HostNow() {
     return static_cast<DWORD>(PageNow());
 }
 
-// The page's clock since the epoch, in 32 bits: the program seeds its random generator with it,
-// so it must differ from run to run.
+// The same clock counted from the epoch, in 32 bits: the program seeds its random generator with
+// it, so it must differ from run to run.
 DWORD HostTickCount() {
-    return static_cast<DWORD>(static_cast<uint64_t>(std::floor(PageEpochNow())));
-}
-
-// The program busy-waits on the clock between frames. A browser shows nothing and delivers no
-// input while a script runs, so the browser gets its turn with the finished frame presented.
-void HostWaitOnClock(bool startOfWait) {
-    if (startOfWait) {
-        Yield();
-    } else if (PageNow() - lastYield >= yieldAgainAfterMs) {
-        Yield();
+    double tick = PageTick();
+    if (readIsWait) {
+        readIsWait = false;
+    } else {
+        EndWait();
+        if (frameStart < 0) {
+            frameStart = tick;
+            hostCallsInFrame = 0;
+            webhost::ListenToFrame();
+        } else {
+            webhost::StopListening();
+        }
     }
+    lastRead = tick;
+    return static_cast<DWORD>(static_cast<uint64_t>(tick));
 }
 
-// Only the end screens sleep: the page tells a finished game from a run left early by it.
+// The program busy-waits on the clock after a frame, which HostPresent has just been given: the
+// page gets its turn until the frame's deadline if its kind is known, else until the next
+// millisecond.
+void HostWaitOnClock(bool startOfWait) {
+    readIsWait = true;
+    if (startOfWait) {
+        waiting = true;
+        waitOutlasted = false;
+        FrameKind& kind = KindOfFrame();
+        if (kind.known && frameStart >= 0) {
+            probing = ++kind.sinceProbe >= framesBetweenProbes;
+            if (probing) {
+                kind.sinceProbe = 0;
+            }
+            PageWaitForTick(frameStart + kind.length - (probing ? 1 : 0), 1);
+            return;
+        }
+        PageWaitForTick(lastRead + 1, 1);
+        return;
+    }
+    waitOutlasted = true;
+    PageWaitForTick(lastRead + 1, 0);
+}
+
+// Called by Sleep, which only the end screens do: the page's turn for that long on the game
+// clock, which stops while the page is hidden.
 void HostSleep(DWORD milliseconds) {
-    PageSleeping();
-    emscripten_sleep(milliseconds);
-    lastYield = PageNow();
+    NoteHostCall();
+    webhost::ScreenSleeps();
+    PageSleep(milliseconds);
 }
 
 // Called by CreateWindowExA, once per run: the page's canvas is the window.
 bool HostOpenWindow(const char* caption, int, int, int, int, std::string* why) {
+    NoteHostCall();
     if (windowOpen) {
         *why = "the window is already open";
         return false;
     }
     windowOpen = true;
     PageOpen(Utf8OfGbk(caption).c_str());
+    webhost::LayOut(PageAreaWidth(), PageAreaHeight());
     return true;
 }
 
 void HostCloseWindow() {
+    NoteHostCall();
     windowOpen = false;
     PageClose();
 }
@@ -139,6 +230,7 @@ void HostCloseWindow() {
 // one frame's wait: a key that went down in this call is released only in the next one (and
 // what came after the release waits with it), so that every press is seen down at least once.
 void HostPoll() {
+    NoteHostCall();
     std::vector<int> wentDown;
     for (;;) {
         int input = heldBackInput >= 0 ? heldBackInput : PageNextInput();
@@ -171,15 +263,17 @@ void HostPoll() {
     }
 }
 
-// Called where the program shows its picture: the canvas takes it whole whenever it changed.
+// Called where the program shows its picture: the rows that changed go to the canvas.
 void HostPresent(const standin::Picture& picture, std::span<const standin::RowBand> changed) {
-    if (!changed.empty()) {
-        Present(picture);
+    NoteHostCall();
+    if (windowOpen && !changed.empty()) {
+        webhost::Show(picture, changed);
     }
 }
 
 // Called by ShowCursor when the cursor's visibility changes (hidden at the start of play).
 void HostShowCursor(bool visible) {
+    NoteHostCall();
     PageShowCursor(visible ? 1 : 0);
 }
 

@@ -1,12 +1,15 @@
 // Entry point of vod in the browser: runs the game's WinMain on the browser host and tells the
-// page how the run ended.
+// page how the run ended: its exit status, what its last screen said and the last effective
+// score of play, which the page's end panel reports.
 #include "platform/host.h"
+#include "platform/web/run_record_web.h"
 
 #include <emscripten.h>
 
 namespace {
 
-EM_JS(void, PageFinished, (int status), { vodHost.finished(status); });
+EM_JS(void, PageFinished, (int status, const char* screenTexts, const char* score),
+      { Module.page.finished(status, UTF8ToString(screenTexts), UTF8ToString(score)); });
 
 } // namespace
 
@@ -14,6 +17,8 @@ EM_JS(void, PageFinished, (int status), { vodHost.finished(status); });
 // the browser; main returns only when the run is over.
 int main() {
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), 1);
-    PageFinished(status);
+    webhost::StopListening();
+    HostCloseSound();
+    PageFinished(status, webhost::TextsSleptOn().c_str(), webhost::LastScoreText().c_str());
     return status;
 }

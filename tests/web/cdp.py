@@ -95,9 +95,10 @@ class Browser:
         self.next_id = 0
         self.events = []
         try:
-            port = self._devtools_port()
+            self.port = port = self._devtools_port()
             with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=30) as r:
                 pages = [t for t in json.load(r) if t["type"] == "page"]
+            self.target_id = pages[0]["id"]
             path = pages[0]["webSocketDebuggerUrl"].split(str(port), 1)[1]
             self.socket = WebSocket("127.0.0.1", port, path)
             self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
@@ -159,6 +160,19 @@ class Browser:
         for kind in ("rawKeyDown", "keyUp"):
             self.send("Input.dispatchKeyEvent", type=kind, code=code, key=key or code,
                       windowsVirtualKeyCode=virtual_key, nativeVirtualKeyCode=virtual_key)
+
+    def touch(self, kind, points):
+        """A touch event: kind touchStart, touchMove or touchEnd, points [(x, y, id), ...] the
+        touches down after it (none once the last is lifted)."""
+        self.send("Input.dispatchTouchEvent", type=kind,
+                  touchPoints=[{"x": x, "y": y, "id": i} for x, y, i in points])
+
+    def http(self, method, path):
+        """A request to the DevTools HTTP endpoint (/json/new, /json/activate/ID...)."""
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", method=method)
+        with urllib.request.urlopen(request, timeout=30) as response:
+            body = response.read()
+        return json.loads(body) if body.startswith((b"{", b"[")) else body
 
     def screenshot(self):
         data = self.send("Page.captureScreenshot", format="png")["data"]

@@ -1,0 +1,142 @@
+"""Scripts the browser tests put into vod's page before its own run (the shipped page carries no
+hooks of its own): they watch what the page does with the browser's own interfaces."""
+
+# Each present puts the canvas's changed rectangles in one go: the first of them marks it.
+PRESENT_TIMES = """
+window.presentTimes = [];
+(() => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  let marked = false;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (!marked) {
+      marked = true;
+      window.presentTimes.push(performance.now());
+      queueMicrotask(() => { marked = false; });
+    }
+    return put.apply(this, args);
+  };
+})();
+"""
+
+# The page's audio graph tapped: the context is kept as window.audioContext, and every node the
+# page connects to the destination is also recorded, sample for sample with its frame on the
+# context's clock, by a worklet of its own. voiceRecordings() gives each such node's samples.
+AUDIO_TAP = """
+(() => {
+  const recorder = `
+    class Recorder extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.chunks = [];
+        this.port.onmessage = () => {
+          this.port.postMessage(this.chunks);
+          this.chunks = [];
+        };
+      }
+      process(inputs) {
+        const channel = inputs[0] && inputs[0][0];
+        if (channel) this.chunks.push({ frame: currentFrame, samples: channel.slice() });
+        return true;
+      }
+    }
+    registerProcessor("test-recorder", Recorder);`;
+  const Real = window.AudioContext;
+  const voices = [];
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      window.audioContext = this;
+      // The recorders' outputs go here, so that they are pulled along with the rest.
+      this.silence = new GainNode(this, { gain: 0 });
+      this.silence.connect(this.destination);
+      this.recorderReady = this.audioWorklet.addModule(
+        URL.createObjectURL(new Blob([recorder], { type: "application/javascript" })));
+    }
+  };
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    const context = this.context;
+    if (target === context.destination && context.recorderReady) {
+      const voice = { node: null, chunks: [] };
+      voices.push(voice);
+      context.recorderReady.then(() => {
+        voice.node = new AudioWorkletNode(context, "test-recorder");
+        connect.call(this, voice.node);
+        connect.call(voice.node, context.silence);
+      });
+    }
+    return result;
+  };
+  // Every voice's samples so far as [{start, sampleRate, samples}], samples contiguous from
+  // the context frame start.
+  window.voiceRecordings = async () => Promise.all(voices.map(async (voice) => {
+    if (voice.node !== null) {
+      const chunks = await new Promise((resolve) => {
+        voice.node.port.onmessage = (event) => resolve(event.data);
+        voice.node.port.postMessage(0);
+      });
+      voice.chunks.push(...chunks);
+    }
+    if (voice.chunks.length === 0) return { start: 0, samples: [] };
+    const samples = [];
+    for (const chunk of voice.chunks) samples.push(...chunk.samples);
+    return { start: voice.chunks[0].frame, sampleRate: audioContext.sampleRate, samples };
+  }));
+})();
+"""
+
+# A game pad in the standard mapping, window.testPad, whose buttons and axes the test sets;
+# navigator.getGamepads lists it, and the page is told it arrived.
+GAME_PAD = """
+(() => {
+  const pad = {
+    id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0,
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    axes: [0, 0, 0, 0],
+  };
+  window.testPad = pad;
+  navigator.getGamepads = () => [pad, null, null, null];
+  window.addEventListener("load", () => {
+    const event = new Event("gamepadconnected");
+    Object.defineProperty(event, "gamepad", { value: pad });
+    window.dispatchEvent(event);
+  });
+})();
+"""
+
+# The colour of the field pixel (x, y) as the canvas shows it, whatever the canvas's size; how
+# many of the canvas's pixels have a colour; where the paddle's middle is along the field (its
+# row is 560 to 569), or null.
+FIELD_READING = """
+window.fieldPixel = (x, y) => {
+  const canvas = document.getElementById("field");
+  const cx = Math.floor((x + 0.5) * canvas.width / 800);
+  const cy = Math.floor((y + 0.5) * canvas.height / 600);
+  return [...canvas.getContext("2d").getImageData(cx, cy, 1, 1).data.slice(0, 3)];
+};
+window.colourCount = (r, g, b) => {
+  const canvas = document.getElementById("field");
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let count = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    if (data[i] === r && data[i + 1] === g && data[i + 2] === b) ++count;
+  }
+  return count;
+};
+window.paddleMiddle = () => {
+  const canvas = document.getElementById("field");
+  const cy = Math.floor(565.5 * canvas.height / 600);
+  const row = canvas.getContext("2d").getImageData(0, cy, canvas.width, 1).data;
+  let first = -1;
+  let last = -1;
+  for (let x = 0; x < canvas.width; ++x) {
+    const i = 4 * x;
+    if (row[i] === 150 && row[i + 1] === 150 && row[i + 2] === 255) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  }
+  return first < 0 ? null : (first + last + 1) / 2 * 800 / canvas.width;
+};
+"""
