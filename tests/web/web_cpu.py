@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""The page's share of a core beside a bare page's, in one headless Chromium: the bare page
+puts an 800 x 600 image on a canvas every animation frame; vod's page is measured on its title
+and in play (Enter, then F3 enough times that the game is not lost). Each figure is the
+change of the renderer's TaskDuration over the wall time (Performance.getMetrics), the median of
+--rounds rounds taken in turn, so that the machine's noise falls on all three alike. Also the
+play-frame pacing. Prints one "NAME VALUE" line a figure, for bench/run:
+
+  bare_cpu title_cpu play_cpu   per cent of a core
+  title_ratio play_ratio        the page's share over the bare page's
+  play_interval_mean play_interval_p99   milliseconds between presents in play
+
+  web_cpu.py --site build/web/site [--seconds 4] [--rounds 3]"""
+
+import argparse
+import functools
+import http.server
+import os
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+BARE_PAGE = """<!doctype html>
+<title>bare</title>
+<style>html, body { margin: 0; background: #000; }</style>
+<canvas id="c" width="800" height="600"></canvas>
+<script>
+const context = document.getElementById("c").getContext("2d", { alpha: false });
+const image = context.createImageData(800, 600);
+for (let i = 0; i < image.data.length; ++i) image.data[i] = (i * 7) & 255;
+function frame() {
+  context.putImageData(image, 0, 0);
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script>
+"""
+
+# Each present's putImageData calls happen in one go: the first of them marks the present.
+PRESENT_TIMES = """
+window.presentTimes = [];
+(() => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  let marked = false;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (!marked) {
+      marked = true;
+      window.presentTimes.push(performance.now());
+      queueMicrotask(() => { marked = false; });
+    }
+    return put.apply(this, args);
+  };
+})();
+"""
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Site:
+    """The page's folder and the bare page, each served on 127.0.0.1."""
+
+    def __init__(self, site, bare_dir):
+        self.servers = []
+        self.site = self._serve(site)
+        self.bare = self._serve(bare_dir) + "bare.html"
+
+    def _serve(self, directory):
+        server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(Quiet, directory=directory))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.servers.append(server)
+        return f"http://127.0.0.1:{server.server_address[1]}/"
+
+    def close(self):
+        for server in self.servers:
+            server.shutdown()
+            server.server_close()
+
+
+def task_seconds(browser):
+    metrics = browser.send("Performance.getMetrics")["metrics"]
+    return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+
+def share(browser, seconds):
+    """The renderer's main-thread share of a core over the next seconds."""
+    before, start = task_seconds(browser), time.monotonic()
+    time.sleep(seconds)
+    return (task_seconds(browser) - before) / (time.monotonic() - start)
+
+
+def open_page(browser, url, wait_for):
+    browser.send("Page.navigate", url=url)
+    browser.wait_for(wait_for, 30, url)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--seconds", type=float, default=4)
+    parser.add_argument("--rounds", type=int, default=3)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="vod-web-cpu-") as bare_dir:
+        with open(os.path.join(bare_dir, "bare.html"), "w") as f:
+            f.write(BARE_PAGE)
+        site = Site(args.site, bare_dir)
+        browser = cdp.Browser(800, 600)
+        figures = {"bare": [], "title": [], "play": []}
+        intervals = []
+        try:
+            browser.send("Page.enable")
+            browser.send("Performance.enable")
+            browser.send("Page.addScriptToEvaluateOnNewDocument", source=PRESENT_TIMES)
+            for _ in range(args.rounds):
+                open_page(browser, site.bare, "window.presentTimes !== undefined")
+                time.sleep(1)
+                figures["bare"].append(share(browser, args.seconds))
+
+                open_page(browser, site.site, "window.presentTimes.length > 0")
+                time.sleep(2)  # past the first title frames, while the host learns their length
+                figures["title"].append(share(browser, args.seconds))
+
+                # Each miss costs 50 and below -100 the game is lost: F3's 100 points a press
+                # keep it going through the measurement, which nothing else disturbs.
+                browser.key("Enter", 13)
+                for _ in range(30):
+                    browser.key("F3", 114)
+                time.sleep(1)
+                since = browser.evaluate("performance.now()")
+                figures["play"].append(share(browser, args.seconds))
+                times = browser.evaluate(f"presentTimes.filter(t => t >= {since})")
+                intervals += [b - a for a, b in zip(times, times[1:])]
+        finally:
+            browser.close()
+            site.close()
+    medians = {name: statistics.median(values) for name, values in figures.items()}
+    for name in ("bare", "title", "play"):
+        print(f"{name}_cpu {100 * medians[name]:.1f}")
+    for name in ("title", "play"):
+        print(f"{name}_ratio {medians[name] / medians['bare']:.2f}")
+    intervals.sort()
+    if intervals:
+        print(f"play_interval_mean {statistics.mean(intervals):.2f}")
+        print(f"play_interval_p99 {intervals[int(len(intervals) * 0.99)]:.2f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
