@@ -10,7 +10,8 @@ constexpr long playMusicSamples = 492210;
 constexpr long winJingleSamples = 88221;
 constexpr long loseJingleSamples = 109563;
 
-// Called once each by vod_make_resources; the result goes to synthesis::Master.
+// Called once each by vod_make_resources and the browser's sound maker; the result goes to
+// synthesis::Master.
 synthesis::Track ComposePlayMusic();
 synthesis::Track ComposeWinJingle();
 synthesis::Track ComposeLoseJingle();

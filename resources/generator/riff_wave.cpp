@@ -28,7 +28,7 @@ std::vector<uint8_t> Encode(const std::vector<int16_t>& samples) {
     const uint32_t formatBytes = 18;
     const uint32_t factBytes = 4;
     std::vector<uint8_t> out;
-    out.reserve(58 + dataBytes);
+    out.reserve(EncodedBytes(samples.size()));
     PutTag(out, "RIFF");
     Put32(out, 4 + (8 + formatBytes) + (8 + factBytes) + (8 + dataBytes));
     PutTag(out, "WAVE");

@@ -63,7 +63,7 @@ void PlayTimpani(Track& track, long start, double midiNote, double velocity);
 // A feedback echo, rendered circularly for looping tracks.
 void AddEcho(Track& track, long delay, double feedback, double wet);
 
-// Called by vod_make_resources on each finished score.
+// Called by vod_make_resources and the browser's sound maker on each finished score.
 // Removes DC, fades one-shot sounds in and out at their very ends, and scales the peak to
 // -3 dBFS (relative to 32768) before rounding to 16 bits.
 std::vector<int16_t> Master(const Track& mix);
