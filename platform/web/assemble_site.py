@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Assembles the page's folder after vod.js and vod.wasm are linked into it: the page's own
-files, the game's icon as favicon.ico and as the home-screen icons the manifest names, the
-service worker with this build's version and file list, and vod-web.zip of the whole folder.
+"""Assembles the page's folder after the program (vod.js, vod.wasm) and the sound maker
+(sounds.js, sounds.wasm) are linked into it: the page's own files, the game's icon as
+favicon.ico and as the home-screen icons the manifest names, the service worker with this
+build's version and file list, and vod-web.zip of the whole folder.
 
   assemble_site.py SITE PAGE_DIR ICON ZIP"""
 
@@ -96,7 +97,7 @@ def main():
         with open(os.path.join(site, name), "wb") as f:
             f.write(home_screen_icon(width, height, rows, size))
 
-    kept = PAGE_FILES + ["vod.js", "vod.wasm", "favicon.ico"] + icons
+    kept = PAGE_FILES + ["vod.js", "vod.wasm", "sounds.js", "sounds.wasm", "favicon.ico"] + icons
     version = hashlib.sha256()
     for name in kept:
         with open(os.path.join(site, name), "rb") as f:

@@ -1,7 +1,8 @@
-// Entry point of vod in the browser: runs the game's WinMain on the browser host and tells the
-// page how the run ended: its exit status, what its last screen said and the last effective
-// score of play, which the page's end panel reports.
+// Entry point of vod in the browser: once the page has made the sounds, runs the game's WinMain on
+// the browser host and tells the page how the run ended: its exit status, what its last screen said
+// and the last effective score of play, which the page's end panel reports.
 #include "platform/host.h"
+#include "platform/web/resources_web.h"
 #include "platform/web/run_record_web.h"
 
 #include <emscripten.h>
@@ -16,6 +17,7 @@ EM_JS(void, PageFinished, (int status, const char* screenTexts, const char* scor
 // Who calls it: the page, once the program is loaded. While WinMain waits, control is back with
 // the browser; main returns only when the run is over.
 int main() {
+    webhost::TakeSounds();
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), 1);
     webhost::StopListening();
     HostCloseSound();

@@ -1,7 +1,14 @@
-// The resource files in the browser build: the same files and table as the native programs
-// carry, assembled with the WebAssembly assembler's section directive (each file in a data
-// segment of its own), which differs from the ELF one the native embedding uses.
+// The resource files in the browser build, under the same table as the native programs carry:
+// the icon and cursor assembled with the WebAssembly assembler's section directive (each file in
+// a data segment of its own, which differs from the ELF one the native embedding uses), and the
+// sounds in room kept for them, which the page fills at start with what its sound maker made
+// (sound_maker_web.cpp).
+#include "platform/web/resources_web.h"
 #include "resources/embedded_table.h"
+#include "resources/generator/music.h"
+#include "resources/generator/riff_wave.h"
+
+#include <emscripten.h>
 
 #define VOD_EMBED_WASM(symbol, file)                                                               \
     asm(".section .rodata." #symbol ",\"\",@\n"                                                    \
@@ -12,8 +19,28 @@
     extern "C" const unsigned char symbol[];                                                       \
     extern "C" const unsigned char symbol##_end[];
 
-#define VOD_EMBED_FILE(symbol, file, type, name, id) VOD_EMBED_WASM(symbol, file)
-VOD_EMBEDDED_FILES(VOD_EMBED_FILE)
+VOD_EMBED_WASM(vod_ball_ico, "ball.ico")
+VOD_EMBED_WASM(vod_cursor1_cur, "cursor1.cur")
+
+// The sounds, each as long as the generator makes it: X(symbol, file, samples).
+#define VOD_MADE_SOUNDS(X)                                                                         \
+    X(vod_play_wav, "play.wav", music::playMusicSamples)                                           \
+    X(vod_celt1_wav, "celt1.wav", music::winJingleSamples)                                         \
+    X(vod_french22_wav, "french22.wav", music::loseJingleSamples)
+
+#define VOD_SOUND_ROOM(symbol, file, samples)                                                      \
+    unsigned char symbol[riff_wave::EncodedBytes(samples)];                                        \
+    const unsigned char* const symbol##_end = symbol + sizeof symbol;
+VOD_MADE_SOUNDS(VOD_SOUND_ROOM)
+
+namespace {
+
+// Returns once the page has put the sound maker's file into its room (ASYNCIFY_IMPORTS in
+// CMakeLists.txt).
+EM_JS(void, PageTakeSound, (const char* file, unsigned char* room, size_t size),
+      { Asyncify.handleSleep(Module.page.takeSound(HEAPU8, UTF8ToString(file), room, size)); });
+
+} // namespace
 
 namespace standin {
 
@@ -21,3 +48,13 @@ extern const EmbeddedResource embeddedResources[] = {VOD_EMBEDDED_FILES(VOD_EMBE
 extern const size_t embeddedResourceCount = sizeof embeddedResources / sizeof embeddedResources[0];
 
 } // namespace standin
+
+namespace webhost {
+
+void TakeSounds() {
+#define VOD_TAKE_SOUND(symbol, file, samples) PageTakeSound(file, symbol, sizeof symbol);
+    VOD_MADE_SOUNDS(VOD_TAKE_SOUND)
+#undef VOD_TAKE_SOUND
+}
+
+} // namespace webhost

@@ -15,16 +15,18 @@ driven through the DevTools protocol; what the tests watch they put into the pag
   hidden   while another tab is in front the game clock and the picture stand still, and the
            game goes on once the page is shown again
   pad      a game pad's A button starts play and its stick moves the paddle
-  failures a missing or cut-off vod.wasm, a missing vod.js, and JavaScript turned off each show
-           a message, not a black page
+  failures a missing or cut-off vod.wasm, a missing vod.js or sound maker, and JavaScript
+           turned off each show a message, not a black page
   offline  once loaded, the page loads and plays with its server gone; no file it asks for is
            missing (its icon included)
+  sounds   the recordings the page makes at start are byte for byte the files in resources/
 
 Screenshots of each screen go to --out."""
 
 import argparse
 import collections
 import functools
+import hashlib
 import http.server
 import os
 import shutil
@@ -537,6 +539,9 @@ def test_failures(args):
         ("a cut-off vod.wasm", damaged("cut-wasm", cut), None, "damaged or incomplete"),
         ("no vod.js", damaged("no-js", lambda s: os.remove(os.path.join(s, "vod.js"))), None,
          "vod.js could not be fetched"),
+        ("no sounds.wasm",
+         damaged("no-sounds", lambda s: os.remove(os.path.join(s, "sounds.wasm"))), None,
+         "sounds.js could not be run"),
         ("JavaScript off", args.site,
          lambda b: b.send("Emulation.setScriptExecutionDisabled", value=True), "needs JavaScript"),
     ]
@@ -576,9 +581,24 @@ def test_offline(args):
         page.close()
 
 
+def test_sounds(args):
+    page = Page(args.site, hooks=[page_hooks.MADE_SOUNDS])
+    try:
+        made = page.browser.wait_for(
+            "madeSoundHashes().then(h => Object.keys(h).length === 3 && h)", 60, "the sounds")
+        for name, digest in sorted(made.items()):
+            with open(os.path.join(args.resources, name), "rb") as f:
+                expected = hashlib.sha256(f.read()).hexdigest()
+            if digest != expected:
+                raise AssertionError(f"the page's {name} differs from resources/{name}")
+            print(f"{name}: the page's bytes are the committed file's (SHA-256 {digest[:16]}...)")
+    finally:
+        page.close()
+
+
 SCENARIOS = {"title": test_title, "play": test_play, "lose": test_lose, "escape": test_escape,
              "phone": test_phone, "hidden": test_hidden, "pad": test_pad,
-             "failures": test_failures, "offline": test_offline}
+             "failures": test_failures, "offline": test_offline, "sounds": test_sounds}
 
 
 def main():
@@ -586,6 +606,7 @@ def main():
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     parser.add_argument("--site", required=True)
     parser.add_argument("--headless", help="vod-headless, for the title's reference frame")
+    parser.add_argument("--resources", help="the committed resource files, for the sounds")
     parser.add_argument("--out", help="where the screenshots go (default: a temporary folder)")
     parser.add_argument("--pacing-seconds", type=int, default=5)
     args = parser.parse_args()

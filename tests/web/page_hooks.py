@@ -140,3 +140,28 @@ window.paddleMiddle = () => {
   return first < 0 ? null : (first + last + 1) / 2 * 800 / canvas.width;
 };
 """
+
+# What the page's sound maker (a worker) hands the page: madeSoundHashes() gives each file's
+# SHA-256 in hex, by file name.
+MADE_SOUNDS = """
+(() => {
+  const Real = window.Worker;
+  const made = {};
+  window.Worker = class extends Real {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener("message", (event) => {
+        if (event.data && event.data.name) made[event.data.name] = event.data.bytes;
+      });
+    }
+  };
+  window.madeSoundHashes = async () => {
+    const hashes = {};
+    for (const [name, bytes] of Object.entries(made)) {
+      const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+      hashes[name] = [...digest].map((b) => b.toString(16).padStart(2, "0")).join("");
+    }
+    return hashes;
+  };
+})();
+"""

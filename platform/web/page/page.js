@@ -1,7 +1,7 @@
 // vod's page script: it loads the program (vod.js, vod.wasm) and does the browser's side of the
 // web host's calls: the game clock and its waits, the canvas's placement, the keyboard, touches
-// and game pads as keys, Web Audio, and what the page shows around the game (loading, failure,
-// the end-of-run panel). All of it is the one object `vod`; vod.js adds only its factory.
+// and game pads as keys, the sounds made at start and Web Audio, and what the page shows around
+// the game (loading, failure, the end-of-run panel). All of it is the one object `vod`; vod.js adds only its factory.
 "use strict";
 
 const vod = (() => {
@@ -433,6 +433,49 @@ const vod = (() => {
     },
   };
 
+  // ---- The sounds' maker ----------------------------------------------------------------------
+  // The game's recordings are made while the page loads, by a worker running the generator that
+  // made them (sounds.js): file name -> bytes, as each arrives. The program takes each into the
+  // room it keeps for it before it starts (takeSound).
+  const madeSounds = {
+    files: new Map(),
+    waiting: new Map(), // file name -> what takes it once it comes
+    start() {
+      const worker = new Worker("sounds.js");
+      worker.onmessage = (event) => {
+        const { name, bytes, failed } = event.data;
+        if (failed !== undefined) {
+          fail("sounds.js could not be run.", failed);
+          return;
+        }
+        this.files.set(name, new Uint8Array(bytes));
+        const take = this.waiting.get(name);
+        this.waiting.delete(name);
+        if (take) take();
+        if (this.files.size === 3) worker.terminate();
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        fail("sounds.js could not be run.", event.message);
+      };
+    },
+    take(heap, name, room, size) {
+      return (wakeUp) => {
+        const take = () => {
+          const bytes = this.files.get(name);
+          if (bytes.length !== size) {
+            fail(`The sound ${name} came out ${bytes.length} bytes long, not ${size}.`);
+            return;
+          }
+          heap.set(bytes, room);
+          wakeUp();
+        };
+        if (this.files.has(name)) take();
+        else this.waiting.set(name, take);
+      };
+    },
+  };
+
   // ---- A hidden page --------------------------------------------------------------------------
   // The game stands still: its clock stops, its sound pauses and held keys are let go; shown
   // again, it goes on from the same frame.
@@ -598,6 +641,7 @@ const vod = (() => {
       }
     },
     finished,
+    takeSound: (heap, name, room, size) => madeSounds.take(heap, name, room, size),
   };
 
   // ---- Loading --------------------------------------------------------------------------------
@@ -674,6 +718,7 @@ const vod = (() => {
     if (!firstFrameShown) fail("The page stopped on an error.", event.message);
   });
   layOut();
+  madeSounds.start();
   load();
   if ("serviceWorker" in navigator && window.isSecureContext) {
     window.addEventListener("load", () => {
