@@ -13,6 +13,9 @@ namespace gdi {
 
 struct SizedFont {
     const TableFont* entry = nullptr; // null: not in the table, cells only
+    // Drawn by the host's glyph source instead, in this family at this height.
+    const char* hostFamily = nullptr;
+    int hostHeight = 0;
     int cellHeight = 0;
     int ascent = 0;
     std::unordered_map<uint32_t, Glyph> glyphs;
@@ -26,6 +29,7 @@ constexpr int defaultCellHeight = 16;
 
 bool fontsDisabled = false;
 int fontGeneration = 0;
+const GlyphSource* glyphSource = nullptr;
 
 struct FontState {
     std::map<std::pair<std::string, int>, std::unique_ptr<SizedFont>> opened;
@@ -58,6 +62,11 @@ Glyph EmptyGlyph(const SizedFont* font, uint32_t codePoint) {
 }
 
 Glyph GlyphFromTable(const SizedFont* font, uint32_t codePoint) {
+    if (font->hostFamily != nullptr) {
+        Glyph glyph;
+        glyphSource->glyph(font->hostFamily, font->hostHeight, codePoint, &glyph);
+        return glyph;
+    }
     const TableFont* entry = font->entry;
     if (entry == nullptr || !entry->hasGlyphs) {
         return EmptyGlyph(font, codePoint);
@@ -114,14 +123,38 @@ SizedFont* OpenSizedFont(const std::string& gbkFace, int height) {
     return state.opened.emplace(std::move(key), MakeSizedFont(gbkFace, height)).first->second.get();
 }
 
+// The family the table drew a face in, where it has glyphs for it; nullptr otherwise.
+const char* FamilyOf(const std::string& gbkFace) {
+    for (int i = 0; i < tableFontCount; ++i) {
+        if (gbkFace == tableFonts[i].gbkFace && tableFonts[i].hasGlyphs) {
+            return tableFonts[i].family;
+        }
+    }
+    return nullptr;
+}
+
 SizedFont* OpenPictureFont(const std::string& gbkFace, int height) {
     FontState& state = State();
     std::pair<std::string, int> key(gbkFace, height);
     if (auto known = state.picture.find(key); known != state.picture.end()) {
         return known->second.get();
     }
-    return state.picture.emplace(std::move(key), MakeSizedFont(gbkFace, height))
-        .first->second.get();
+    std::unique_ptr<SizedFont> font = MakeSizedFont(gbkFace, height);
+    const char* family = FamilyOf(gbkFace);
+    int cellHeight = 0;
+    int ascent = 0;
+    if (font->entry == nullptr && !fontsDisabled && glyphSource != nullptr && family != nullptr &&
+        glyphSource->open(family, height, &cellHeight, &ascent)) {
+        font->hostFamily = family;
+        font->hostHeight = height;
+        font->cellHeight = cellHeight;
+        font->ascent = ascent;
+    }
+    return state.picture.emplace(std::move(key), std::move(font)).first->second.get();
+}
+
+void SetGlyphSource(const GlyphSource* source) {
+    glyphSource = source;
 }
 
 void ForgetPictureFonts() {
@@ -137,7 +170,7 @@ int Ascent(const SizedFont* font) {
 }
 
 bool HasGlyphs(const SizedFont* font) {
-    return font->entry != nullptr && font->entry->hasGlyphs;
+    return font->hostFamily != nullptr || (font->entry != nullptr && font->entry->hasGlyphs);
 }
 
 const Glyph& GlyphOf(SizedFont* font, uint32_t codePoint) {
@@ -153,17 +186,13 @@ const Glyph& GlyphOf(SizedFont* font, uint32_t codePoint) {
 
 // There are no font files here: only the family the table was made from.
 bool ChooseFace(const std::string& gbkFace, FaceChoice* choice) {
-    if (fontsDisabled) {
+    const char* family = fontsDisabled ? nullptr : FamilyOf(gbkFace);
+    if (family == nullptr) {
         return false;
     }
-    for (int i = 0; i < tableFontCount; ++i) {
-        if (gbkFace == tableFonts[i].gbkFace && tableFonts[i].hasGlyphs) {
-            *choice = FaceChoice{};
-            choice->family = tableFonts[i].family;
-            return true;
-        }
-    }
-    return false;
+    *choice = FaceChoice{};
+    choice->family = family;
+    return true;
 }
 
 int FontGeneration() {

@@ -3,9 +3,24 @@
 // calls from it; the generated source that defines these arrays comes from make_font_table.
 #pragma once
 
+#include "platform/gdi/font_freetype.h"
+
 #include <cstdint>
 
 namespace gdi {
+
+// Glyphs at the heights the table does not hold, for a picture drawn at another scale (the
+// window's own pixels): the host draws them in the face the table was made from (the browser:
+// the page, with those faces subset to the game's characters). Without a source, such heights
+// have cells only.
+struct GlyphSource {
+    // The face's cell height and ascent at a CreateFontA height; false when it cannot draw it.
+    bool (*open)(const char* family, int height, int* cellHeight, int* ascent);
+    // One glyph of that face at that height.
+    void (*glyph)(const char* family, int height, uint32_t codePoint, Glyph* glyph);
+};
+// Called by the host once at start, before the program draws.
+void SetGlyphSource(const GlyphSource* source);
 
 // One face at one CreateFontA height, with the metrics the native fonts gave it.
 struct TableFont {
