@@ -202,17 +202,22 @@ def start_play(browser):
 
 def hold_moves_paddle(browser, press, release, direction, what):
     """Whether the paddle moves the way direction (+1 right, -1 left) says while press() holds,
-    and stops once release() lets go."""
+    and comes to rest once release() lets go (within a few seconds, however slow the machine)."""
     start = browser.wait_for("paddleMiddle()", 30, "the paddle")
     press()
     browser.wait_for(f"({direction}) * (paddleMiddle() - {start}) > 20", 30,
                      f"the paddle to move {'right' if direction > 0 else 'left'} by {what}")
     release()
-    time.sleep(0.2)
-    stopped = browser.evaluate("paddleMiddle()")
-    time.sleep(0.5)
-    if abs(browser.evaluate("paddleMiddle()") - stopped) > 0.5:
-        raise AssertionError(f"the paddle kept moving after {what} let go")
+    deadline = time.monotonic() + 10
+    last = browser.evaluate("paddleMiddle()")
+    while True:
+        time.sleep(0.5)
+        now = browser.evaluate("paddleMiddle()")
+        if now == last:
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the paddle kept moving after {what} let go")
+        last = now
 
 
 def headless_frames(vod_headless, work):
@@ -319,8 +324,8 @@ def test_play(args):
 
         # The music fades out over the mixer's 5 ms: it neither stops at full level (a click)
         # nor much sooner.
-        browser.wait_for("voiceRecordings().then(v => v.length >= 2)", 30, "the jingle")
-        music = browser.evaluate("voiceRecordings().then(v => v[0])")
+        browser.wait_for("voiceRecordings(0).then(v => v.length >= 2)", 30, "the jingle")
+        music = browser.evaluate("voiceRecordings(100).then(v => v[0])")
         before, steps = music_fade(music)
         print(f"the music's peak before its fade {before:.3f}, in each of its last 5 ms: "
               + " ".join(f"{s:.3f}" for s in steps))

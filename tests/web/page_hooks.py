@@ -19,8 +19,8 @@ window.presentTimes = [];
 """
 
 # The page's audio graph tapped: the context is kept as window.audioContext, and every node the
-# page connects to the destination is also recorded, sample for sample with its frame on the
-# context's clock, by a worklet of its own. voiceRecordings() gives each such node's samples.
+# page connects to the destination (a voice) is also recorded, sample for sample with its frame
+# on the context's clock, by a worklet of its own; voiceRecordings(ms) gives each voice's last ms.
 AUDIO_TAP = """
 (() => {
   const recorder = `
@@ -68,9 +68,10 @@ AUDIO_TAP = """
     }
     return result;
   };
-  // Every voice's samples so far as [{start, sampleRate, samples}], samples contiguous from
-  // the context frame start.
-  window.voiceRecordings = async () => Promise.all(voices.map(async (voice) => {
+  // Every voice's last samples, as [{start, sampleRate, samples}]: samples contiguous from the
+  // context's frame start, the last milliseconds the voice played (of at most its last second,
+  // which is all that is kept).
+  window.voiceRecordings = async (milliseconds) => Promise.all(voices.map(async (voice) => {
     if (voice.node !== null) {
       const chunks = await new Promise((resolve) => {
         voice.node.port.onmessage = (event) => resolve(event.data);
@@ -78,10 +79,18 @@ AUDIO_TAP = """
       });
       voice.chunks.push(...chunks);
     }
-    if (voice.chunks.length === 0) return { start: 0, samples: [] };
+    const rate = audioContext.sampleRate;
+    const last = (ms) => {
+      let kept = 0;
+      let first = voice.chunks.length;
+      while (first > 0 && kept < ms * rate / 1000) kept += voice.chunks[--first].samples.length;
+      return first;
+    };
+    voice.chunks.splice(0, last(1000));
+    const chunks = voice.chunks.slice(last(milliseconds));
     const samples = [];
-    for (const chunk of voice.chunks) samples.push(...chunk.samples);
-    return { start: voice.chunks[0].frame, sampleRate: audioContext.sampleRate, samples };
+    for (const chunk of chunks) samples.push(...chunk.samples);
+    return { start: chunks.length > 0 ? chunks[0].frame : 0, sampleRate: rate, samples };
   }));
 })();
 """
