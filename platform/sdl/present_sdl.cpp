@@ -12,8 +12,12 @@
 #include "platform/sdl/present_sdl.h"
 
 #include "platform/field/field_placement.h"
+#include "platform/gdi/font_freetype.h"
+#include "platform/gdi/text_runs.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +56,10 @@ FILE* FrameLog() {
         frameLogOpened = true;
         const char* path = getenv("VOD_FRAME_LOG");
         frameLog = path != nullptr && *path != '\0' ? fopen(path, "w") : nullptr;
+        // A line at a time, for a test that follows the run as it goes (a pause, a resume).
+        if (frameLog != nullptr) {
+            setvbuf(frameLog, nullptr, _IOLBF, 0);
+        }
     }
     return frameLog;
 }
@@ -67,6 +75,148 @@ void Log(const char* what) {
                 static_cast<long long>(now.tv_nsec) / 1000,
             what);
 }
+
+// ---- Signs --------------------------------------------------------------------------------
+
+// A brief sign stays this long.
+constexpr std::chrono::milliseconds briefSignTime{1500};
+// The sign's face: Kai, the game's own brush script ("楷书" in GBK), which every stand-in face
+// for it draws in Chinese and Latin letters alike.
+const std::string signFace = "\xBF\xAC\xCA\xE9";
+constexpr uint32_t signGround = 0x202020;
+constexpr uint32_t signRim = 0xE0E0E0;
+constexpr uint32_t signInk = 0xFFFFFF;
+
+std::u32string lastingSign;
+std::u32string briefSign;
+std::chrono::steady_clock::time_point briefSignUntil;
+
+// The sign as the window shows it: its text, the picture's size it was laid out for, its rows,
+// and those rows of the picture with the sign drawn over them (the picture's width each).
+struct ShownSign {
+    std::u32string text;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    standin::RowBand band;
+    std::vector<uint32_t> rows;
+};
+ShownSign shownSign;
+
+std::u32string_view WantedSign() {
+    if (!briefSign.empty() && std::chrono::steady_clock::now() < briefSignUntil) {
+        return briefSign;
+    }
+    briefSign.clear();
+    return lastingSign;
+}
+
+// The sign's box on a picture of that size, sized with the field and centred in it between the
+// bricks and the paddle, and its text's font there; the box's rows are where its band goes.
+struct SignLayout {
+    gdi::SizedFont* font = nullptr;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int rim = 0;
+    int textWidth = 0;
+};
+
+SignLayout LayOutSign(std::u32string_view text, int pictureWidth, int pictureHeight) {
+    double scale = pictureHeight / static_cast<double>(standin::framebufferHeight);
+    SignLayout layout;
+    // Looked up at each use: the picture's fonts go when it takes a new size.
+    layout.font =
+        gdi::OpenPictureFont(signFace, std::max(12, static_cast<int>(std::lround(26 * scale))));
+    for (char32_t code : text) {
+        layout.textWidth += gdi::GlyphOf(layout.font, code).advance;
+    }
+    int padding = std::max(4, static_cast<int>(std::lround(12 * scale)));
+    layout.rim = std::max(1, static_cast<int>(std::lround(2 * scale)));
+    layout.width = std::min(pictureWidth, layout.textWidth + 2 * padding);
+    layout.height = std::min(pictureHeight, gdi::CellHeight(layout.font) + 2 * padding);
+    layout.left = (pictureWidth - layout.width) / 2;
+    layout.top = std::clamp(static_cast<int>(std::lround(pictureHeight * 0.62)) - layout.height / 2,
+                            0, pictureHeight - layout.height);
+    return layout;
+}
+
+// Draws the sign into its rows: the picture's rows first, the box and text over them.
+void ComposeSign(const standin::Picture& picture, const SignLayout& layout) {
+    standin::RowBand band = shownSign.band;
+    shownSign.rows.resize(static_cast<size_t>(band.end - band.first) * picture.width);
+    for (int y = band.first; y < band.end; ++y) {
+        memcpy(&shownSign.rows[static_cast<size_t>(y - band.first) * picture.width],
+               picture.pixels + static_cast<size_t>(y) * picture.pitch,
+               static_cast<size_t>(picture.width) * sizeof(uint32_t));
+    }
+    gdi::Canvas canvas{shownSign.rows.data(), picture.width, band.end - band.first};
+    gdi::FillBox(canvas, layout.left, 0, layout.left + layout.width, layout.height, signRim);
+    gdi::FillBox(canvas, layout.left + layout.rim, layout.rim,
+                 layout.left + layout.width - layout.rim, layout.height - layout.rim, signGround);
+    std::vector<uint32_t> codes(shownSign.text.begin(), shownSign.text.end());
+    gdi::DrawText(canvas, layout.left + (layout.width - layout.textWidth) / 2,
+                  (layout.height - gdi::CellHeight(layout.font)) / 2, layout.font, codes,
+                  gdi::TextColours{signInk, signGround, true});
+}
+
+bool Overlaps(const standin::RowBand& a, const standin::RowBand& b) {
+    return a.first < b.end && b.first < a.end;
+}
+
+// The bands to put for this present: those drawn on, the rows a sign leaves, and those it comes
+// to or is drawn again over (whose picture rows changed under it). Sorted and apart.
+std::vector<standin::RowBand> bandsToPut;
+
+void NoteSignChanges(const standin::Picture& picture, std::span<const standin::RowBand> drawn) {
+    bandsToPut.assign(drawn.begin(), drawn.end());
+    std::u32string_view wanted = WantedSign();
+    bool sameSign = wanted == shownSign.text && picture.width == shownSign.pictureWidth &&
+                    picture.height == shownSign.pictureHeight;
+    if (!sameSign && !shownSign.text.empty()) {
+        bandsToPut.push_back(shownSign.band); // the picture goes back there
+    }
+    if (wanted.empty()) {
+        shownSign = ShownSign{};
+    } else {
+        SignLayout layout = LayOutSign(wanted, picture.width, picture.height);
+        bool redraw = !sameSign;
+        standin::RowBand band{layout.top, layout.top + layout.height};
+        for (const standin::RowBand& rows : drawn) {
+            redraw = redraw || Overlaps(rows, band);
+        }
+        if (redraw) {
+            shownSign.text = wanted;
+            shownSign.pictureWidth = picture.width;
+            shownSign.pictureHeight = picture.height;
+            shownSign.band = band;
+            ComposeSign(picture, layout);
+            bandsToPut.push_back(band);
+        }
+    }
+    std::sort(
+        bandsToPut.begin(), bandsToPut.end(),
+        [](const standin::RowBand& a, const standin::RowBand& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (const standin::RowBand& rows : bandsToPut) {
+        if (kept > 0 && rows.first <= bandsToPut[kept - 1].end) {
+            bandsToPut[kept - 1].end = std::max(bandsToPut[kept - 1].end, rows.end);
+        } else {
+            bandsToPut[kept++] = rows;
+        }
+    }
+    bandsToPut.resize(kept);
+}
+
+// Row y of what the window is to show: the picture's, or the sign's over it.
+const uint32_t* ShownRow(const standin::Picture& picture, int y) {
+    if (!shownSign.text.empty() && y >= shownSign.band.first && y < shownSign.band.end) {
+        return &shownSign.rows[static_cast<size_t>(y - shownSign.band.first) * picture.width];
+    }
+    return picture.pixels + static_cast<size_t>(y) * picture.pitch;
+}
+
+// ---- Presenting ----------------------------------------------------------------------------
 
 bool AsksForOpenGl(const char* driver) {
     return driver != nullptr && strncmp(driver, "opengl", 6) == 0;
@@ -115,10 +265,21 @@ bool PresentTexture(const standin::Picture& picture, std::span<const standin::Ro
     }
     const standin::RowBand all[] = {{0, picture.height}};
     for (const standin::RowBand& band : whole ? std::span<const standin::RowBand>(all) : drawn) {
-        SDL_Rect rows{0, band.first, picture.width, band.end - band.first};
-        SDL_UpdateTexture(texture, &rows,
-                          picture.pixels + static_cast<size_t>(band.first) * picture.pitch,
-                          picture.pitch * 4);
+        // In runs of rows from one buffer: the picture's, or the sign's.
+        for (int y = band.first; y < band.end;) {
+            bool signShown = !shownSign.text.empty();
+            bool inSign = signShown && y >= shownSign.band.first && y < shownSign.band.end;
+            int end = band.end;
+            if (inSign) {
+                end = std::min(end, shownSign.band.end);
+            } else if (signShown && y < shownSign.band.first) {
+                end = std::min(end, shownSign.band.first);
+            }
+            SDL_Rect rows{0, y, picture.width, end - y};
+            SDL_UpdateTexture(texture, &rows, ShownRow(picture, y),
+                              (inSign ? picture.width : picture.pitch) * 4);
+            y = end;
+        }
     }
     int outputWidth = 0;
     int outputHeight = 0;
@@ -143,6 +304,17 @@ void BlitWhole(const standin::Picture& picture, SDL_Surface* target, const SDL_R
         SDL_Rect at = field;
         SDL_BlitSurface(source, nullptr, target, &at);
         SDL_FreeSurface(source);
+    }
+    if (shownSign.text.empty()) {
+        return;
+    }
+    SDL_Surface* sign = SDL_CreateRGBSurfaceWithFormatFrom(
+        shownSign.rows.data(), picture.width, shownSign.band.end - shownSign.band.first, 32,
+        picture.width * 4, SDL_PIXELFORMAT_RGB888);
+    if (sign != nullptr) {
+        SDL_Rect at{field.x, field.y + shownSign.band.first, 0, 0};
+        SDL_BlitSurface(sign, nullptr, target, &at);
+        SDL_FreeSurface(sign);
     }
 }
 
@@ -194,9 +366,7 @@ void PresentToSurface(const standin::Picture& picture, std::span<const standin::
                                            static_cast<ptrdiff_t>(top + y) * target->pitch) +
                left + fromX;
     };
-    auto pictureRow = [&](int y) {
-        return picture.pixels + static_cast<size_t>(y) * picture.pitch + fromX;
-    };
+    auto pictureRow = [&](int y) { return ShownRow(picture, y) + fromX; };
     if (whole) {
         // The bars, rather than the whole window: the picture is copied over the rest.
         int right = left + toX;
@@ -276,6 +446,9 @@ void ClosePresentation() {
     textureHeight = 0;
     window = nullptr;
     name.clear();
+    lastingSign.clear();
+    briefSign.clear();
+    shownSign = ShownSign{};
 }
 
 void FieldSizeInWindow(int* width, int* height) {
@@ -292,17 +465,21 @@ void FieldSizeInWindow(int* width, int* height) {
 }
 
 void PresentField(const standin::Picture& picture, std::span<const standin::RowBand> drawn) {
-    if (window == nullptr || (drawn.empty() && !showAgain)) {
+    if (window == nullptr) {
+        return;
+    }
+    NoteSignChanges(picture, drawn);
+    if (bandsToPut.empty() && !showAgain) {
         return;
     }
     bool whole = showAgain;
     showAgain = false;
     if (renderer != nullptr) {
-        if (PresentTexture(picture, drawn, whole)) {
+        if (PresentTexture(picture, bandsToPut, whole)) {
             Log("shown");
         }
     } else {
-        PresentToSurface(picture, drawn, whole);
+        PresentToSurface(picture, bandsToPut, whole);
     }
 }
 
@@ -316,6 +493,19 @@ std::string PresentationName() {
 
 void NoteInFrameLog(const char* what) {
     Log(what);
+}
+
+void ShowLastingSign(std::u32string_view text) {
+    lastingSign = text;
+}
+
+void HideLastingSign() {
+    lastingSign.clear();
+}
+
+void ShowBriefSign(std::u32string_view text) {
+    briefSign = text;
+    briefSignUntil = std::chrono::steady_clock::now() + briefSignTime;
 }
 
 } // namespace sdlhost

@@ -8,6 +8,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace sdlhost {
 
@@ -24,8 +25,9 @@ void ClosePresentation();
 // in the window, in its pixels, which the host asks the picture to be drawn at.
 void FieldSizeInWindow(int* width, int* height);
 // Called by HostPresent with the program's picture and the rows drawn on since the last call:
-// puts the rows that changed on the screen before it returns. A picture equal to the one shown
-// is not put again, unless the window has changed since (ShowAgain).
+// puts the rows that changed on the screen before it returns, with the sign over them. A picture
+// equal to the one shown is not put again, unless the window (ShowAgain) or the sign has changed
+// since. The host calls it with no rows while the program stands still, for the sign.
 void PresentField(const standin::Picture& picture, std::span<const standin::RowBand> drawn);
 // Called on exposure and size changes: the next PresentField shows its whole picture even if it
 // has not changed.
@@ -33,7 +35,16 @@ void ShowAgain();
 // Which way was taken: "texture (opengl)", "window surface"; for benchmarks and test messages.
 std::string PresentationName();
 // Called by the host with an event worth seeing among the frame times (a frame finished, the
-// start of play): adds "MICROSECONDS what" to the frame log, in order with the presents.
+// start of play, a pause): adds "MICROSECONDS what" to the frame log, in order with the presents.
 void NoteInFrameLog(const char* what);
+
+// Signs the host shows over the field on the screen, never in the program's picture: each is
+// drawn over the picture's rows as they are put, and taken away by putting those rows again.
+// Called by the host as the player pauses (a lasting sign, until HideLastingSign) and toggles
+// the sound (a brief one, over the lasting one for a moment); the next PresentField shows the
+// change, even when the program drew nothing.
+void ShowLastingSign(std::u32string_view text);
+void HideLastingSign();
+void ShowBriefSign(std::u32string_view text);
 
 } // namespace sdlhost
