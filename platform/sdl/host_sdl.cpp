@@ -475,11 +475,7 @@ bool HostOpenWindow(const char* caption, int x, int y, int width, int height, st
     setenv("XCOMPOSEFILE", "/dev/null", 0);
     sdlhost::GuardStartUp();
     bool opened = OpenShownWindow(caption, x, y, width, height, why);
-    if (opened) {
-        sdlhost::WatchSignals();
-    } else {
-        sdlhost::StopGuardingStartUp();
-    }
+    sdlhost::StopGuardingStartUp();
     return opened;
 }
 
@@ -489,6 +485,8 @@ bool OpenShownWindow(const char* caption, int x, int y, int width, int height, s
         return false;
     }
     videoStarted = true;
+    // The display answered; the window it shows may be closed by a signal from now on.
+    sdlhost::WatchSignals();
     if (strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
         sdlhost::EndOnLostX11Connection();
     }

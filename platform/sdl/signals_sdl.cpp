@@ -77,12 +77,14 @@ void GuardStartUp() {
 }
 
 void StopGuardingStartUp() {
-    alarm(0);
-    signal(SIGALRM, SIG_DFL);
+    // After a signal the alarm is the close's time limit (OnSignal), which stays.
+    if (signalArrived == 0) {
+        alarm(0);
+        signal(SIGALRM, SIG_DFL);
+    }
 }
 
 void WatchSignals() {
-    StopGuardingStartUp();
     for (int number : {SIGINT, SIGTERM}) {
         if (!ignored[number]) {
             Handle(number, OnSignal);
