@@ -26,12 +26,61 @@ standin::Voice voice;
 // under the device lock too.
 unsigned silentBuffers = 0;
 
+// The sound key's state, and what the output is turned down to for it and while the program
+// stands still: the gain moves a step a sample, 0 to fadeSamples, towards where it is turned, so
+// that neither clicks. Under the device lock once the device is open.
+bool muted = false;
+bool held = false;
+size_t gain = standin::fadeSamples;
+// Buffers the callback has ended with the gain at 0, for the hold to see the fade go out.
+unsigned quietBuffers = 0;
+
 void SDLCALL FillAudio(void*, Uint8* stream, int length) {
-    standin::RenderVoice(&voice, reinterpret_cast<int16_t*>(stream),
-                         static_cast<size_t>(length) / sizeof(int16_t));
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    size_t count = static_cast<size_t>(length) / sizeof(int16_t);
+    // The voice moves on whatever the gain: muted, it keeps its place in the music.
+    standin::RenderVoice(&voice, samples, count);
     if (!voice.playing && voice.fadeLeft == 0) {
         ++silentBuffers;
     }
+    size_t target = muted || held ? 0 : standin::fadeSamples;
+    if (gain == standin::fadeSamples && target == gain) {
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (gain < target) {
+            ++gain;
+        } else if (gain > target) {
+            --gain;
+        }
+        samples[i] = static_cast<int16_t>(samples[i] * static_cast<long>(gain) /
+                                          static_cast<long>(standin::fadeSamples));
+    }
+    if (gain == 0) {
+        ++quietBuffers;
+    }
+}
+
+// Waits, while the callback keeps running, until it has filled `buffers` buffers more that
+// satisfy what counts them, and one buffer's time for the device to play them; a device that
+// stops taking buffers holds it no longer than 250 ms.
+void WaitForBuffers(const unsigned* counter, unsigned buffers) {
+    SDL_LockAudioDevice(device);
+    unsigned before = *counter;
+    SDL_UnlockAudioDevice(device);
+    constexpr Uint32 bufferMs =
+        (bufferSamples * 1000 + standin::soundRate - 1) / standin::soundRate;
+    constexpr Uint32 longestWaitMs = 250;
+    for (Uint32 waited = 0; waited < longestWaitMs; ++waited) {
+        SDL_LockAudioDevice(device);
+        bool done = *counter - before >= buffers;
+        SDL_UnlockAudioDevice(device);
+        if (done) {
+            break;
+        }
+        SDL_Delay(1);
+    }
+    SDL_Delay(bufferMs);
 }
 
 // Without a sound card ALSA writes lines of its own to stderr before SDL reports the failure,
@@ -84,6 +133,7 @@ bool DeviceReady() {
         return false;
     }
     deviceState = DeviceState::open;
+    gain = muted ? 0 : standin::fadeSamples;
     return true;
 }
 
@@ -95,26 +145,14 @@ void FadeOutBeforeClosing() {
     SDL_LockAudioDevice(device);
     bool sounding = voice.playing;
     standin::StopVoice(&voice);
-    unsigned silentBefore = silentBuffers;
     SDL_UnlockAudioDevice(device);
-    if (!sounding) {
-        return;
+    if (sounding) {
+        WaitForBuffers(&silentBuffers, 2);
     }
-    constexpr Uint32 bufferMs =
-        (bufferSamples * 1000 + standin::soundRate - 1) / standin::soundRate;
-    // A device that stops taking buffers does not hold the exit for longer than this.
-    constexpr Uint32 longestWaitMs = 250;
-    for (Uint32 waited = 0; waited < longestWaitMs; ++waited) {
-        SDL_LockAudioDevice(device);
-        bool faded = silentBuffers - silentBefore >= 2;
-        SDL_UnlockAudioDevice(device);
-        if (faded) {
-            break;
-        }
-        SDL_Delay(1);
-    }
-    SDL_Delay(bufferMs);
 }
+
+// Whether the host paused the device for the program standing still.
+bool pausedForHold = false;
 
 } // namespace
 
@@ -122,6 +160,45 @@ namespace sdlhost {
 
 void PrepareSoundDevice() {
     DeviceReady();
+}
+
+SoundToggle ToggleMute() {
+    if (deviceState == DeviceState::unavailable || HostOptions().mute) {
+        return SoundToggle::noSound;
+    }
+    if (deviceState == DeviceState::open) {
+        SDL_LockAudioDevice(device);
+    }
+    muted = !muted;
+    if (deviceState == DeviceState::open) {
+        // A device that plays nothing yet (paused until the first sound) needs no fade.
+        if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PLAYING) {
+            gain = muted ? 0 : standin::fadeSamples;
+        }
+        SDL_UnlockAudioDevice(device);
+    }
+    return muted ? SoundToggle::muted : SoundToggle::unmuted;
+}
+
+void HoldSound(bool hold) {
+    if (deviceState != DeviceState::open) {
+        return;
+    }
+    if (hold && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING) {
+        SDL_LockAudioDevice(device);
+        held = true;
+        SDL_UnlockAudioDevice(device);
+        // Turned down first (the buffer that ends at 0, and the next), then stopped.
+        WaitForBuffers(&quietBuffers, 2);
+        SDL_PauseAudioDevice(device, 1);
+        pausedForHold = true;
+    } else if (!hold && pausedForHold) {
+        SDL_LockAudioDevice(device);
+        held = false;
+        SDL_UnlockAudioDevice(device);
+        SDL_PauseAudioDevice(device, 0);
+        pausedForHold = false;
+    }
 }
 
 } // namespace sdlhost
@@ -157,6 +234,8 @@ void HostCloseSound() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device = 0;
         standin::StopVoice(&voice);
+        held = false;
+        pausedForHold = false;
     }
     if (deviceState != DeviceState::unavailable) {
         deviceState = DeviceState::closed;

@@ -9,4 +9,15 @@ namespace sdlhost {
 // as long.
 void PrepareSoundDevice();
 
+// What the sound key did.
+enum class SoundToggle { muted, unmuted, noSound };
+// Called by the host on the sound key (M): mutes or unmutes what plays, and what plays later.
+// The voice goes on silently while muted, so that the music comes back where it would have been
+// by then. noSound, changing nothing, without a device (--mute, or none could be opened).
+SoundToggle ToggleMute();
+
+// Called by the host as the program stands still (paused or minimised) and as it goes on: the
+// device stops taking samples after a short fade, and goes on from where it stopped.
+void HoldSound(bool held);
+
 } // namespace sdlhost
