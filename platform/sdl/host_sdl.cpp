@@ -38,14 +38,37 @@ SDL_Rect windowedPlace{};
 // The virtual key each physical key is holding down, 0 when up. Two keys can hold the same
 // virtual key (both Enters, both Shifts): it stays down until the last of them is released.
 int virtualKeyHeldBy[SDL_NUM_SCANCODES];
+// Physical keys held down as one of the host's own keys (the pause, the sound, Alt+Enter): their
+// auto-repeats and their release are the host's too, never the program's.
+bool heldForHost[SDL_NUM_SCANCODES];
 
-// Milliseconds since the system started, wrapping at 32 bits like the platform's tick count; the
-// program seeds its random generator with it, so it must differ from run to run.
-DWORD Milliseconds() {
+// The program stands still while the player has paused it or its window is minimised or hidden:
+// no frame, no timer tick, no miss, until it goes on from where it stood.
+bool pausedByPlayer = false;
+// Set once Escape, the close button or a signal came while the program stood still: it is ending,
+// and must take those messages, so it never stands still again.
+bool endingFromStill = false;
+bool standingStill = false;
+
+// The monotonic clock in milliseconds.
+uint64_t MonotonicMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                              static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u +
+           static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+// The time the program has stood still, all of it, and when it began to now.
+uint64_t stillMilliseconds = 0;
+uint64_t stillSince = 0;
+
+// Milliseconds since the system started, less the time the program stood still, wrapping at 32
+// bits like the platform's tick count; the program seeds its random generator with it, so it
+// must differ from run to run. It does not move while the program stands still. Whole
+// milliseconds are taken out, so it still changes where the monotonic clock's millisecond does.
+DWORD Milliseconds() {
+    uint64_t now = standingStill ? stillSince : MonotonicMilliseconds();
+    return static_cast<DWORD>(now - stillMilliseconds);
 }
 
 // Window captions are GBK bytes, SDL wants UTF-8: a byte that is not GBK shows as '?'.
@@ -161,8 +184,13 @@ void OnPadRemoved(SDL_JoystickID id) {
 
 void OnPadButton(const SDL_ControllerButtonEvent& button) {
     Pad* pad = PadOf(button.which);
-    if (pad == nullptr) {
+    // While the program stands still only Back (Escape) reaches it, as on the keyboard; every
+    // control was let go as it began to.
+    if (pad == nullptr || (standingStill && button.button != SDL_CONTROLLER_BUTTON_BACK)) {
         return;
+    }
+    if (standingStill) {
+        endingFromStill = true;
     }
     int control = -1;
     switch (button.button) {
@@ -189,7 +217,7 @@ void OnPadButton(const SDL_ControllerButtonEvent& button) {
 
 void OnPadAxis(const SDL_ControllerAxisEvent& axis) {
     Pad* pad = PadOf(axis.which);
-    if (pad == nullptr || axis.axis != SDL_CONTROLLER_AXIS_LEFTX) {
+    if (pad == nullptr || axis.axis != SDL_CONTROLLER_AXIS_LEFTX || standingStill) {
         return;
     }
     int value = axis.value;
@@ -254,32 +282,93 @@ void SetFullscreen(bool on) {
     SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+// The sound key: the brief sign says what it did.
+void ToggleSound() {
+    switch (sdlhost::ToggleMute()) {
+    case sdlhost::SoundToggle::muted:
+        sdlhost::ShowBriefSign(U"静音 / Muted");
+        break;
+    case sdlhost::SoundToggle::unmuted:
+        sdlhost::ShowBriefSign(U"取消静音 / Sound on");
+        break;
+    case sdlhost::SoundToggle::noSound:
+        sdlhost::ShowBriefSign(U"无声 / No sound");
+        break;
+    }
+}
+
+// The host's own keys, which the game does not use: the program never sees them go down.
+// True when the key was one.
+bool TakeHostKey(const SDL_KeyboardEvent& key, int virtualKey) {
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    bool first = key.repeat == 0;
+    // Alt+Enter is the fullscreen key, not also Enter: on the title it does not start play.
+    if (virtualKey == VK_RETURN && alt) {
+        if (first) {
+            SetFullscreen(!Fullscreen());
+        }
+        return true;
+    }
+    if (virtualKey == VK_PAUSE || virtualKey == 'P') {
+        if (first) {
+            pausedByPlayer = !pausedByPlayer;
+        }
+        return true;
+    }
+    if (virtualKey == 'M') {
+        if (first) {
+            ToggleSound();
+        }
+        return true;
+    }
+    return false;
+}
+
 void OnKeyDown(const SDL_KeyboardEvent& key) {
     SDL_Scancode scancode = key.keysym.scancode;
     int virtualKey = sdlhost::VirtualKeyOf(key.keysym.sym, scancode);
-    if (virtualKey == 0 || scancode < 0 || scancode >= SDL_NUM_SCANCODES) {
+    if (virtualKey == 0 || scancode < 0 || scancode >= SDL_NUM_SCANCODES || heldForHost[scancode]) {
         return;
+    }
+    if (virtualKeyHeldBy[scancode] == 0 && TakeHostKey(key, virtualKey)) {
+        heldForHost[scancode] = true;
+        return;
+    }
+    bool first = key.repeat == 0;
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    // F11 switches desktop fullscreen on and off. The key still reaches the program, as the
+    // platform would deliver it; the game does nothing with it.
+    if (first && virtualKey == VK_F11) {
+        SetFullscreen(!Fullscreen());
+    }
+    // The platform's default window procedure closes a window on Alt+F4. Desktops usually take
+    // that key themselves; this serves when none does (a bare X server).
+    bool closing = first && virtualKey == VK_F4 && alt;
+    if (closing) {
+        standin::RequestClose();
+    }
+    if (standingStill) {
+        // While the program stands still only Escape reaches it, and ends it as always; the
+        // close ends it too. Other keys are dropped, not kept for when it goes on.
+        if (virtualKey != VK_ESCAPE) {
+            endingFromStill = endingFromStill || closing;
+            return;
+        }
+        endingFromStill = true;
     }
     bool repeat = key.repeat != 0 || virtualKeyHeldBy[scancode] != 0 ||
                   VirtualKeyHeldByAnother(virtualKey, scancode);
     virtualKeyHeldBy[scancode] = virtualKey;
     standin::KeyDown(virtualKey, repeat);
-    // F11 and Alt+Enter switch desktop fullscreen on and off. The keys still reach the program,
-    // as the platform would deliver them; the game does nothing with either.
-    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    if (key.repeat == 0 && (virtualKey == VK_F11 || (virtualKey == VK_RETURN && alt))) {
-        SetFullscreen(!Fullscreen());
-    }
-    // The platform's default window procedure closes a window on Alt+F4. Desktops usually take
-    // that key themselves; this serves when none does (a bare X server).
-    if (virtualKey == VK_F4 && (key.keysym.mod & KMOD_ALT) != 0 && key.repeat == 0) {
-        standin::RequestClose();
-    }
 }
 
 void OnKeyUp(const SDL_KeyboardEvent& key) {
     SDL_Scancode scancode = key.keysym.scancode;
-    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES || virtualKeyHeldBy[scancode] == 0) {
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) {
+        return;
+    }
+    heldForHost[scancode] = false;
+    if (virtualKeyHeldBy[scancode] == 0) {
         return;
     }
     int virtualKey = virtualKeyHeldBy[scancode];
@@ -314,6 +403,7 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
         standin::RequestClose();
+        endingFromStill = endingFromStill || standingStill;
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         DrawAtWindowSize();
@@ -556,6 +646,9 @@ bool ShowWindow(const char* caption, int x, int y, int width, int height, std::s
     // Keys are keys here, not text: no input method may swallow them into a composition.
     SDL_StopTextInput();
     std::fill(std::begin(virtualKeyHeldBy), std::end(virtualKeyHeldBy), 0);
+    std::fill(std::begin(heldForHost), std::end(heldForHost), false);
+    pausedByPlayer = false;
+    endingFromStill = false;
     // Made as a window first, so that there is a window manager to ask, or the host's own way.
     if (options.fullscreen) {
         SetFullscreen(true);
@@ -569,43 +662,122 @@ void HostCloseWindow() {
     CloseEverything();
 }
 
-// Called by PeekMessageA and GetAsyncKeyState, several times per frame.
-void HostPoll() {
-    if (window == nullptr) {
-        return;
+namespace {
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        OnKeyDown(event.key);
+        break;
+    case SDL_KEYUP:
+        OnKeyUp(event.key);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        OnPadAdded(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        OnPadRemoved(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        OnPadButton(event.cbutton);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        OnPadAxis(event.caxis);
+        break;
+    case SDL_WINDOWEVENT:
+        OnWindowEvent(event.window);
+        break;
+    default:
+        break;
     }
+}
+
+// A signal closes the window as its close button does, once.
+void CloseOnSignal() {
     if (sdlhost::SignalArrived() && !closeAskedBySignal) {
         closeAskedBySignal = true;
         standin::RequestClose();
     }
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_KEYDOWN:
-            OnKeyDown(event.key);
-            break;
-        case SDL_KEYUP:
-            OnKeyUp(event.key);
-            break;
-        case SDL_CONTROLLERDEVICEADDED:
-            OnPadAdded(event.cdevice.which);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            OnPadRemoved(event.cdevice.which);
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            OnPadButton(event.cbutton);
-            break;
-        case SDL_CONTROLLERAXISMOTION:
-            OnPadAxis(event.caxis);
-            break;
-        case SDL_WINDOWEVENT:
-            OnWindowEvent(event.window);
-            break;
-        default:
+}
+
+bool ShouldStandStill() {
+    if (window == nullptr || endingFromStill) {
+        return false;
+    }
+    return pausedByPlayer ||
+           (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+// "what TICK" in the frame log, with the program's tick count.
+void NoteTickInFrameLog(const char* what) {
+    char line[48];
+    snprintf(line, sizeof line, "%s %u", what, static_cast<unsigned>(Milliseconds()));
+    sdlhost::NoteInFrameLog(line);
+}
+
+// Called by HostPoll while the player has paused the program or its window is minimised or
+// hidden: blocks, with the clock stopped, the sound held and the held keys let go, taking the
+// window's events, until neither holds or the program is to end (Escape, the close button, a
+// signal), then goes on from the same millisecond.
+void StandStill() {
+    ReleaseAllKeys();
+    stillSince = MonotonicMilliseconds();
+    standingStill = true;
+    NoteTickInFrameLog("paused");
+    sdlhost::HoldSound(true);
+    while (ShouldStandStill()) {
+        if (sdlhost::SignalArrived()) {
+            CloseOnSignal();
+            endingFromStill = true;
             break;
         }
+        if (pausedByPlayer) {
+            sdlhost::ShowLastingSign(U"暂停 / Paused");
+        } else {
+            sdlhost::HideLastingSign();
+        }
+        // The sign, and the picture again where the window was uncovered or resized.
+        sdlhost::PresentField(standin::CurrentPicture(), {});
+        // Polled, with a short sleep between: SDL's own wait wakes itself with an event sent to
+        // the window over a second connection, which can reach the X server after the window
+        // has gone (closed while paused), and Xlib then ends the process at SDL's exit.
+        SDL_Event event;
+        bool any = false;
+        while (SDL_PollEvent(&event)) {
+            HandleEvent(event);
+            any = true;
+        }
+        if (!any) {
+            SDL_Delay(10);
+        }
+    }
+    pausedByPlayer = false;
+    sdlhost::HoldSound(false);
+    stillMilliseconds += MonotonicMilliseconds() - stillSince;
+    standingStill = false;
+    NoteTickInFrameLog("resumed");
+    sdlhost::HideLastingSign();
+    if (window != nullptr) {
+        sdlhost::PresentField(standin::CurrentPicture(), {});
+    }
+}
+
+} // namespace
+
+// Called by PeekMessageA and GetAsyncKeyState, several times per frame; blocks while the
+// program stands still.
+void HostPoll() {
+    if (window == nullptr) {
+        return;
+    }
+    CloseOnSignal();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        HandleEvent(event);
+    }
+    if (ShouldStandStill()) {
+        StandStill();
     }
 }
 

@@ -99,7 +99,9 @@ int ParseCommandLine(int argc, const char* const* argv, const char* version, Opt
                "  --scale N     open the window N times the field's 800 x 600 (%g to %g,\n"
                "                1.5 as well as 2)\n"
                "  -h, --help    show this and exit\n"
-               "  -V, --version show the version and exit\n",
+               "  -V, --version show the version and exit\n\n"
+               "While it runs: P or Pause pauses and goes on, M turns the sound off and on,\n"
+               "F11 or Alt+Enter switches fullscreen, Escape quits.\n",
                usageLine, smallestScale, largestScale);
         return Answered("help");
     }

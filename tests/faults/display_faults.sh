@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Linux game, vod, under faults: no display at all, a display that never answers, the display
 # lost in play, signals, no audio device, no usable font, the window closed during an end
-# screen's pause, a burst of resizes during play. Each case but the first two runs on a private
-# Xvfb, with keys from xdotool.
+# screen's pause, a burst of resizes during play, every way of ending while the player has paused.
+# Each case but the first two runs on a private Xvfb, with keys from xdotool.
 #
 #   display_faults.sh CASE VOD X_CLIENT
 #   CASE: no-display | silent-display | lost-display | signals | no-audio | no-font |
-#         end-screen-close | resize-burst
+#         end-screen-close | resize-burst | paused
 set -euo pipefail
 
 case_name=$1
@@ -288,6 +288,34 @@ resize-burst)
     wait_for_win_screen
     finish_vod 30
     expect_status "$VK_F1"
+    ;;
+paused)
+    # Paused (P) on the title and in play, the program stands still inside the host: Escape still
+    # quits with 27, the close button with 0, SIGTERM and SIGINT as the close button, each within
+    # a second.
+    start_display
+    for where in title play; do
+        for how in Escape close TERM INT; do
+            start_vod
+            [[ "$where" == play ]] && start_play
+            xdotool key p
+            # The pause sign's dark ground shows once the host stands still.
+            wait_for_colour 32,32,32 1000 10 || fail "no pause sign on the $where"
+            sent=$(now)
+            expected=0
+            case "$how" in
+            Escape)
+                xdotool key Escape
+                expected=27
+                ;;
+            close) "$X_CLIENT" close "$WINDOW" ;;
+            *) kill -s "$how" "$VOD_PID" ;;
+            esac
+            finish_vod 5
+            at_most "$(seconds_since "$sent")" 1 "ending by $how while paused on the $where"
+            expect_status "$expected"
+        done
+    done
     ;;
 *)
     echo "unknown case $case_name" >&2

@@ -29,6 +29,10 @@ head -n1 "$WORK/out" | grep -q '^usage: vod ' || fail "--help: no usage line on 
 for option in --fullscreen --mute --scale; do
     grep -q -- "$option" "$WORK/out" || fail "--help does not explain $option"
 done
+# And the host's own keys, which the game's title does not list.
+for key in "P or Pause" "M turns the sound" "Alt+Enter"; do
+    grep -q -- "$key" "$WORK/out" || fail "--help does not name the key $key"
+done
 [[ ! -s "$WORK/err" ]] || fail "--help wrote to stderr: $(cat "$WORK/err")"
 
 run --version

@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -520,10 +523,11 @@ bool Took(const std::vector<MSG>& taken, UINT message, WPARAM virtualKey) {
 }
 
 // F11 and Alt+Enter switch desktop fullscreen on and off (as SDL records it: without a window
-// manager nothing on the X screen changes), and the keys still reach the program.
+// manager nothing on the X screen changes). F11 still reaches the program; Alt+Enter is the
+// host's, and is not also Enter (on the title, Enter would start play): Alt arrives, Enter not.
 // Without a window manager (as here, and in a kiosk) nobody answers a fullscreen request: the
 // host covers the screen with the window itself, and puts it back where it was.
-TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenAndStillArrive) {
+TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenAndOnlyF11Arrives) {
     OpenWindow();
     Focus();
     ASSERT_FALSE(CoversTheScreen());
@@ -533,17 +537,15 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenAndStillArrive) {
     EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_F11));
     EXPECT_TRUE(CoversTheScreen());
 
-    X("xdotool key alt+Return");
-    bool altUp = false;
-    bool enterUp = false;
-    taken = PumpUntil([&](const MSG& msg) {
-        altUp = altUp || (msg.message == WM_KEYUP && msg.wParam == VK_MENU);
-        enterUp = enterUp || (msg.message == WM_KEYUP && msg.wParam == VK_RETURN);
-        return altUp && enterUp;
-    });
+    // Enter held through the Alt's release still belongs to the host: its repeats do not arrive.
+    X("xdotool keydown alt keydown Return keyup alt sleep 0.7 keyup Return");
+    taken = PumpUntil(Is(WM_KEYUP, VK_MENU));
+    std::vector<MSG> more = PumpUntil([](const MSG&) { return false; }, 1000);
+    taken.insert(taken.end(), more.begin(), more.end());
     EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_MENU));
-    EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_RETURN));
-    EXPECT_TRUE(Took(taken, WM_KEYUP, VK_RETURN));
+    EXPECT_FALSE(Took(taken, WM_KEYDOWN, VK_RETURN));
+    EXPECT_FALSE(Took(taken, WM_KEYUP, VK_RETURN));
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN) & 0x8000, 0);
     EXPECT_FALSE(CoversTheScreen());
     int x, y, width, height;
     ClientGeometry(&x, &y, &width, &height);
@@ -554,8 +556,156 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenAndStillArrive) {
 
     // Enter alone is only a key.
     X("xdotool key Return");
-    PumpUntil(Is(WM_KEYUP, VK_RETURN));
+    taken = PumpUntil(Is(WM_KEYUP, VK_RETURN));
+    EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_RETURN));
     EXPECT_FALSE(CoversTheScreen());
+}
+
+// The sign's dark ground (the host's own colour, which the tests' fields never use).
+constexpr uint32_t signGround = 0x202020;
+
+// Pixels of a colour in the window's client area on the screen now.
+long CountOnScreen(const PrivateDisplay& display, int x, int y, uint32_t colour) {
+    Screenshot shot;
+    if (!TakeScreenshot(display, &shot)) {
+        return -1;
+    }
+    long count = 0;
+    for (int row = y; row < y + 600; ++row) {
+        for (int column = x; column < x + 800; ++column) {
+            count += shot.At(column, row) == colour;
+        }
+    }
+    return count;
+}
+
+// What a player does while the test's own thread is held inside the host (a pause blocks the
+// program's PeekMessageA): runs on a thread of its own, the test pumping messages meanwhile.
+class Player {
+  public:
+    explicit Player(std::function<void()> act)
+        : thread_([this, act] {
+              act();
+              done_ = true;
+          }) {}
+    ~Player() { thread_.join(); }
+    bool Done() const { return done_; }
+
+  private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// P pauses and P goes on, and so does Pause: while paused the program's clock, timers and
+// presents stand still, a sign shows over the field on the screen and not in the framebuffer,
+// and neither key reaches the program. Going on takes the sign away.
+TEST_F(SdlWindowTest, PauseKeysStopTheClockAndShowASignOnTheScreenOnly) {
+    OpenWindow();
+    Focus();
+    int x, y, width, height;
+    ClientGeometry(&x, &y, &width, &height);
+    FillField(0, 0, 800, 600, 0x808080);
+    Sleep(1);
+    SetTimer(window, 7, 50, nullptr);
+    for (const char* key : {"p", "Pause"}) {
+        SCOPED_TRACE(key);
+        long signDuringPause = -1;
+        DWORD ticksBefore = GetTickCount();
+        auto wallBefore = std::chrono::steady_clock::now();
+        std::vector<MSG> taken;
+        {
+            Player player([&] {
+                X(std::string("xdotool key ") + key);
+                // The sign shows once the host has taken the key and stands still.
+                int status;
+                RunCommand(std::string(X_CLIENT) + " colour " + WindowId() + " 32,32,32 1000 10",
+                           &status);
+                usleep(1000000);
+                signDuringPause = CountOnScreen(display, x, y, signGround);
+                X(std::string("xdotool key ") + key);
+            });
+            while (!player.Done()) {
+                std::vector<MSG> some = PumpUntil([](const MSG&) { return false; }, 50);
+                taken.insert(taken.end(), some.begin(), some.end());
+            }
+        }
+        std::vector<MSG> some = PumpUntil([](const MSG&) { return false; }, 300);
+        taken.insert(taken.end(), some.begin(), some.end());
+        DWORD ticks = GetTickCount() - ticksBefore;
+        auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - wallBefore)
+                        .count();
+        EXPECT_GT(signDuringPause, 1000) << "no sign while paused";
+        EXPECT_LT(ticks + 900, static_cast<DWORD>(wall)) << "the clock ran while paused";
+        int timerTicks = 0;
+        for (const MSG& msg : taken) {
+            timerTicks += msg.message == WM_TIMER;
+            EXPECT_FALSE((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) &&
+                         (msg.wParam == 'P' || msg.wParam == VK_PAUSE))
+                << "the pause key reached the program";
+        }
+        // At most one tick per 50 ms of the program's clock, and one already due as it began.
+        EXPECT_LE(timerTicks, static_cast<int>(ticks / 50 + 2)) << "timer ticks while paused";
+        for (int i = 0; i < 800 * 600; ++i) {
+            ASSERT_EQ(standin::Framebuffer()[i], 0x808080u) << "the sign is in the framebuffer";
+        }
+        EXPECT_EQ(CountOnScreen(display, x, y, signGround), 0) << "the sign stayed";
+        EXPECT_EQ(CountOnScreen(display, x, y, 0x808080), 800 * 600);
+    }
+}
+
+// While paused, Escape and the close button still end the program at once: Escape arrives, the
+// close request too, and the program is not held again before it has taken them.
+TEST_F(SdlWindowTest, EscapeAndCloseWhilePausedReachTheProgram) {
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "close");
+        OpenWindow();
+        Focus();
+        std::vector<MSG> taken;
+        {
+            Player player([&] {
+                X("xdotool key p");
+                int status;
+                RunCommand(std::string(X_CLIENT) + " colour " + WindowId() + " 32,32,32 1000 10",
+                           &status);
+                X(escape ? std::string("xdotool key Escape")
+                         : std::string(X_CLIENT) + " close " + WindowId());
+            });
+            auto ended = escape ? Is(WM_KEYDOWN, VK_ESCAPE)
+                                : [](const MSG& msg) { return msg.message == WM_QUIT; };
+            taken = PumpUntil(ended, 10000);
+        }
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().message, escape ? static_cast<UINT>(WM_KEYDOWN) : WM_QUIT);
+        if (escape) {
+            // Not held again: the queue goes on at once.
+            auto before = std::chrono::steady_clock::now();
+            PumpUntil([](const MSG&) { return false; }, 100);
+            EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+            DestroyWindow(standin::MainWindow());
+        }
+        standin::ResetWindowManager();
+        dispatched.clear();
+        xWindow = 0;
+    }
+}
+
+// M is the host's sound key: a brief sign says what it did, and goes by itself; the program
+// never sees the key. (No audio device here: the sign says muted, then on again.)
+TEST_F(SdlWindowTest, SoundKeyShowsABriefSignAndNeverReachesTheProgram) {
+    OpenWindow();
+    Focus();
+    int x, y, width, height;
+    ClientGeometry(&x, &y, &width, &height);
+    X("xdotool key m");
+    std::vector<MSG> taken = PumpUntil([](const MSG&) { return false; }, 300);
+    EXPECT_GT(CountOnScreen(display, x, y, signGround), 1000) << "no sign after M";
+    // Gone after a moment, with the program's picture back where it was.
+    std::vector<MSG> later = PumpUntil([](const MSG&) { return false; }, 2000);
+    taken.insert(taken.end(), later.begin(), later.end());
+    EXPECT_EQ(CountOnScreen(display, x, y, signGround), 0) << "the sign stayed";
+    EXPECT_FALSE(Took(taken, WM_KEYDOWN, 'M'));
+    EXPECT_FALSE(Took(taken, WM_KEYUP, 'M'));
 }
 
 // The whole field shows, fitted to the screen: its corners' colours are where the fitted field's
