@@ -60,6 +60,15 @@ add_custom_command(
     COMMENT "Drawing the menu icons"
     VERBATIM
 )
+# vod carries the same images, all its window's icons (platform/sdl/game_icons_sdl.cpp).
+set(vod_game_icons_source ${CMAKE_SOURCE_DIR}/platform/sdl/game_icons_sdl.cpp)
+add_library(vod_game_icons OBJECT ${vod_game_icons_source})
+target_link_libraries(vod_game_icons PRIVATE vod_flags)
+target_compile_definitions(vod_game_icons PRIVATE VOD_ICON_DIRECTORY="${VOD_ICON_DIR}")
+set(vod_png_icons ${VOD_ICONS})
+list(FILTER vod_png_icons INCLUDE REGEX "\\.png$")
+set_source_files_properties(${vod_game_icons_source} PROPERTIES OBJECT_DEPENDS "${vod_png_icons}")
+target_link_libraries(vod PRIVATE vod_game_icons)
 
 # The manual page and the Debian changelog, compressed as Debian wants them: gzip -9, and no
 # name or time stamp inside, so the same source gives the same bytes.

@@ -6,6 +6,7 @@
 #include "platform/gdi/text_gbk.h"
 #include "platform/sdl/signals_sdl.h"
 #include "platform/sdl/sound_sdl.h"
+#include "platform/sdl/window_icons_sdl.h"
 #include "platform/sdl/x11_sdl.h"
 #include "platform/host.h"
 
@@ -796,9 +797,20 @@ void HostShowCursor(bool visible) {
     sdlhost::NoteInFrameLog(visible ? "cursor-shown" : "cursor-hidden");
 }
 
-// Called by CreateWindowExA with the class's icon.
+// Called by CreateWindowExA with the class's icon. A program that carries an icon set of its own
+// (vod, SetProgramIcons) shows that instead: every size of it on X11, the largest elsewhere.
 void HostSetIcon(const standin::CursorImage* icon) {
-    if (window == nullptr || icon == nullptr || icon->argb.empty()) {
+    if (window == nullptr) {
+        return;
+    }
+    std::vector<standin::CursorImage> programIcons = sdlhost::DecodeProgramIcons();
+    if (!programIcons.empty()) {
+        if (sdlhost::SetX11WindowIcons(window, programIcons)) {
+            return;
+        }
+        icon = &programIcons.back();
+    }
+    if (icon == nullptr || icon->argb.empty()) {
         return;
     }
     if (SDL_Surface* surface = SurfaceOf(*icon)) {

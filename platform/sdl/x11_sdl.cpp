@@ -1,4 +1,5 @@
-// The SDL host's own X11 calls: the lost connection and the window manager's presence.
+// The SDL host's own X11 calls: the lost connection, the window manager's presence and the
+// window's icons.
 #include "platform/sdl/x11_sdl.h"
 
 #include <SDL_syswm.h>
@@ -6,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 namespace sdlhost {
@@ -44,6 +46,18 @@ int IgnoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The X11 display and window of an SDL window, or false off X11.
+bool X11WindowOf(SDL_Window* window, Display** display, Window* xWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    *display = info.info.x11.display;
+    *xWindow = info.info.x11.window;
+    return true;
+}
+
 } // namespace
 
 void EndOnLostX11Connection() {
@@ -51,14 +65,13 @@ void EndOnLostX11Connection() {
 }
 
 bool WindowManagerRunning(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    Display* display = nullptr;
+    Window xWindow = None;
+    if (!X11WindowOf(window, &display, &xWindow)) {
         return true;
     }
     // The window manager's check window names itself too, as long as it runs: a stale property
     // left by one that has gone names a window that is no more, or one without it.
-    Display* display = info.info.x11.display;
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Window root = DefaultRootWindow(display);
     Window claimed = CheckWindowOf(display, root, check);
@@ -71,6 +84,29 @@ bool WindowManagerRunning(SDL_Window* window) {
     XSync(display, False);
     XSetErrorHandler(previous);
     return confirmed == claimed;
+}
+
+bool SetX11WindowIcons(SDL_Window* window, const std::vector<standin::CursorImage>& icons) {
+    Display* display = nullptr;
+    Window xWindow = None;
+    if (!X11WindowOf(window, &display, &xWindow)) {
+        return false;
+    }
+    // Width, height and the pixels of each image in turn; a format-32 property is held in longs
+    // on the client's side, whatever their size.
+    std::vector<unsigned long> values;
+    for (const standin::CursorImage& icon : icons) {
+        values.push_back(static_cast<unsigned long>(icon.width));
+        values.push_back(static_cast<unsigned long>(icon.height));
+        values.insert(values.end(), icon.argb.begin(), icon.argb.end());
+    }
+    Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    // Larger than a plain request: Xlib sends it as a big request, which every server has.
+    XChangeProperty(display, xWindow, property, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()),
+                    static_cast<int>(values.size()));
+    XFlush(display);
+    return true;
 }
 
 } // namespace sdlhost

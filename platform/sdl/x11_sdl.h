@@ -1,8 +1,13 @@
 // What the SDL host does on X11 itself, where SDL 2 leaves it undone: a lost connection ends the
-// game at once, and fullscreen works without a window manager.
+// game at once, fullscreen works without a window manager, and the window has every size of its
+// icon.
 #pragma once
 
+#include "platform/host.h"
+
 #include <SDL.h>
+
+#include <vector>
 
 namespace sdlhost {
 
@@ -15,5 +20,9 @@ void EndOnLostX11Connection();
 // Whether a window manager looks after the window: one that answers fullscreen requests. Always
 // true off X11, where the compositor does.
 bool WindowManagerRunning(SDL_Window* window);
+
+// Called by HostSetIcon with the program's icon set: the window's _NET_WM_ICON holds every image,
+// for panels and switchers to take the size they show (SDL sets one). False off X11.
+bool SetX11WindowIcons(SDL_Window* window, const std::vector<standin::CursorImage>& icons);
 
 } // namespace sdlhost

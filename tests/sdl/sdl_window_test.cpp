@@ -3,12 +3,14 @@
 
 #include "platform/sdl/options_sdl.h"
 #include "platform/sdl/present_sdl.h"
+#include "platform/sdl/window_icons_sdl.h"
 #include "platform/host.h"
 #include "platform/test_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <png.h>
 
 #include <atomic>
 #include <chrono>
@@ -76,6 +78,7 @@ class SdlWindowTest : public ::testing::Test {
         HostCloseWindow();
         display.Stop();
         sdlhost::HostOptions() = sdlhost::Options();
+        sdlhost::SetProgramIcons({});
     }
 
     void OpenWindow() {
@@ -799,6 +802,45 @@ TEST_F(SdlWindowTest, ClassCursorShowsOverTheWindowUntilHiddenAndTheIconIsSet) {
     HostSetCursor(nullptr);
     PumpUntil([](const MSG&) { return false; }, 100);
     EXPECT_NE(X(std::string(X_CLIENT) + " cursor"), "24 24 3 5 576\n");
+}
+
+// A PNG of one colour (0xAARRGGBB), made with libpng as the build makes the menu icons.
+std::vector<unsigned char> SolidPng(int side, uint32_t argb) {
+    std::vector<unsigned char> rgba;
+    for (int i = 0; i < side * side; ++i) {
+        rgba.insert(rgba.end(),
+                    {static_cast<unsigned char>(argb >> 16), static_cast<unsigned char>(argb >> 8),
+                     static_cast<unsigned char>(argb), static_cast<unsigned char>(argb >> 24)});
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(side);
+    image.height = static_cast<png_uint_32>(side);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
+    std::vector<unsigned char> png(size);
+    EXPECT_NE(png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr), 0);
+    png.resize(size);
+    return png;
+}
+
+// A program's own icon set (vod carries the menu icons) replaces the class's icon: the window's
+// _NET_WM_ICON holds every image, in its colours; a file that is no PNG is left out.
+TEST_F(SdlWindowTest, ProgramIconSetBecomesEveryImageOfTheWindowIcon) {
+    std::vector<unsigned char> white = SolidPng(16, 0xFFFFFFFF);
+    std::vector<unsigned char> black = SolidPng(48, 0xFF000000);
+    const unsigned char broken[] = "not a PNG";
+    const sdlhost::IconFile files[] = {{white.data(), white.data() + white.size()},
+                                       {broken, broken + sizeof broken},
+                                       {black.data(), black.data() + black.size()}};
+    sdlhost::SetProgramIcons(files);
+    OpenWindow();
+    standin::CursorImage classIcon = SolidImage(32, 32, 0, 0, 0xFF00FF00);
+    HostSetIcon(&classIcon);
+    PumpUntil([](const MSG&) { return false; }, 100);
+    EXPECT_EQ(X(std::string(X_CLIENT) + " icons " + WindowId()),
+              "16 16 256 256 0\n48 48 2304 0 2304\n");
 }
 
 } // namespace

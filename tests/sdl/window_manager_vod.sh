@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # vod under a window manager (openbox) on a private Xvfb, handled as a player handles it:
 # minimised or paused it stands still and goes on from the same millisecond, M mutes and unmutes,
-# and Alt+Enter switches fullscreen without starting play. Minimising needs the window manager.
+# Alt+Enter switches fullscreen without starting play, and the window carries the game's icon
+# set. Minimising needs the window manager; so do the task bar's icons.
 #
 #   window_manager_vod.sh CASE VOD X_CLIENT
-#   CASE: minimise | pause | mute | alt-enter
+#   CASE: minimise | pause | mute | alt-enter | icons
 set -euo pipefail
 
 case_name=$1
@@ -244,6 +245,17 @@ alt-enter)
     until [[ "$(geometry)" == "$windowed" ]] || ((SECONDS >= deadline)); do sleep 0.05; done
     [[ "$(geometry)" == "$windowed" ]] || fail "Alt+Enter again left $(geometry), not $windowed"
     start_play
+    ;;
+icons)
+    # Every size of the menu icons, each with light pixels (for a dark panel) and dark ones (for
+    # a light panel), not the class's one black image.
+    "$X_CLIENT" icons "$WINDOW" >"$WORK/icons.txt"
+    cat "$WORK/icons.txt"
+    sizes=$(awk '{ printf "%s%dx%d", (NR > 1 ? " " : ""), $1, $2 }' "$WORK/icons.txt")
+    [[ "$sizes" == "16x16 24x24 32x32 48x48 64x64 128x128 256x256" ]] ||
+        fail "the window's icons are $sizes"
+    awk '$4 < $3 / 4 || $5 < $3 / 20 { print; bad = 1 } END { exit bad }' "$WORK/icons.txt" \
+        >"$WORK/faint.txt" || fail "icons without light and dark pixels: $(cat "$WORK/faint.txt")"
     ;;
 *)
     echo "unknown case $case_name" >&2

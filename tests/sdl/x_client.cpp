@@ -4,6 +4,9 @@
 //   x_client close WINDOW   sends the WM_DELETE_WINDOW client message (the title bar's close)
 //   x_client cursor         prints "WIDTH HEIGHT HOTX HOTY OPAQUE" of the cursor now shown
 //   x_client icon WINDOW    prints "WIDTH HEIGHT" of the window's first _NET_WM_ICON image
+//   x_client icons WINDOW   prints "WIDTH HEIGHT OPAQUE LIGHT DARK" for each _NET_WM_ICON image:
+//                           its pixels at least half opaque, and of those the light ones and
+//                           the dark ones, which show on a dark and a light panel
 //   x_client cover X Y W H  shows a window there for a moment, then takes it away again
 //   x_client colour WINDOW R,G,B [MINIMUM SECONDS]
 //                           prints how many of the window's pixels have that colour; with
@@ -68,6 +71,53 @@ int PrintIcon(Display* display, Window window) {
     }
     const long* values = reinterpret_cast<const long*>(data);
     printf("%ld %ld\n", values[0], values[1]);
+    XFree(data);
+    return 0;
+}
+
+int PrintIcons(Display* display, Window window) {
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(display, window, icon, 0, 1L << 22, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) != Success ||
+        data == nullptr || format != 32) {
+        printf("none\n");
+        return 0;
+    }
+    // Format-32 data comes in longs, whatever their size.
+    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+    unsigned long at = 0;
+    while (at + 2 <= count) {
+        unsigned long width = values[at];
+        unsigned long height = values[at + 1];
+        at += 2;
+        if (width * height > count - at) {
+            printf("truncated\n");
+            break;
+        }
+        long opaque = 0;
+        long light = 0;
+        long dark = 0;
+        for (unsigned long i = 0; i < width * height; ++i) {
+            unsigned long argb = values[at + i] & 0xFFFFFFFFul;
+            if ((argb >> 24) < 128) {
+                continue;
+            }
+            ++opaque;
+            // Rec. 601 luma of the colour.
+            unsigned long luma =
+                (299 * ((argb >> 16) & 0xFF) + 587 * ((argb >> 8) & 0xFF) + 114 * (argb & 0xFF)) /
+                1000;
+            light += luma >= 160;
+            dark += luma < 96;
+        }
+        printf("%lu %lu %ld %ld %ld\n", width, height, opaque, light, dark);
+        at += width * height;
+    }
     XFree(data);
     return 0;
 }
@@ -193,9 +243,10 @@ int Colour(Display* display, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr,
-                "usage: x_client close WINDOW | cursor | icon WINDOW | cover X Y W H | colour "
-                "WINDOW R,G,B [MINIMUM SECONDS]\n");
+        fprintf(
+            stderr,
+            "usage: x_client close WINDOW | cursor | icon WINDOW | icons WINDOW | cover X Y W H "
+            "| colour WINDOW R,G,B [MINIMUM SECONDS]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -213,6 +264,8 @@ int main(int argc, char** argv) {
             CoverForAMoment(display, atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
     } else if (strcmp(argv[1], "icon") == 0 && argc == 3) {
         status = PrintIcon(display, strtoul(argv[2], nullptr, 0));
+    } else if (strcmp(argv[1], "icons") == 0 && argc == 3) {
+        status = PrintIcons(display, strtoul(argv[2], nullptr, 0));
     } else if (strcmp(argv[1], "colour") == 0 && (argc == 4 || argc == 6)) {
         status = Colour(display, argc, argv);
     }
