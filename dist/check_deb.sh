@@ -59,6 +59,22 @@ entry="$WORK/unpacked/usr/share/applications/vod.desktop"
 if [[ -f "$entry" ]]; then
     grep -qx 'Exec=/usr/games/vod' "$entry" || fail "vod.desktop starts $(grep '^Exec=' "$entry")"
 fi
+# The 16-pixel icon is drawn for its size: inside its rim every pixel is ink or ground, not the
+# grey of a glyph scaled down, and the ink is a good share of it.
+icon16="$WORK/unpacked/usr/share/icons/hicolor/16x16/apps/vod.png"
+if [[ -f "$icon16" ]] && command -v convert >/dev/null; then
+    read -r inside ink grey < <(convert "$icon16" -alpha off txt:- | awk -F'[ ,:()]+' '
+        NR > 1 {
+            dx = $1 + 0.5 - 8; dy = $2 + 0.5 - 8
+            if (dx * dx + dy * dy < 36) {
+                n++; luma = (299 * $4 + 587 * $5 + 114 * $6) / 1000
+                if (luma < 80) ink++; else if (luma < 200) grey++
+            }
+        }
+        END { print n, ink + 0, grey + 0 }')
+    ((grey * 10 <= inside && ink * 4 >= inside)) ||
+        fail "the 16-pixel icon is a smudge: $ink ink and $grey grey of $inside pixels inside its rim"
+fi
 # The changelog's newest entry is this very version.
 changelog="$WORK/unpacked/usr/share/doc/vod/changelog.Debian.gz"
 if [[ -f "$changelog" ]]; then

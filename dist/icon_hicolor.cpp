@@ -6,6 +6,11 @@
 // Writes OUT_DIR/SIZExSIZE/vod.png for every size a desktop asks for, and OUT_DIR/vod.svg, the
 // same drawing as vectors (the glyph's outline as a path). The glyph comes from FONT_FILE, or
 // else from the installed face fontconfig finds for Chinese, preferring a brush-script one.
+// The small sizes are drawn for their size: there a brush face's outline is a grey smudge, so
+// the disc fills the icon and the glyph is one drawn pixel by pixel for that size, the bitmap
+// of an installed face that carries one (the Ming and Hei faces the game stands in with do),
+// or else the outline hinted to whole pixels.
+#include "platform/fonts/font_faces.h"
 #include "platform/fonts/fontconfig_lookup.h"
 #include "platform/headless/png_file.h"
 
@@ -25,6 +30,14 @@ namespace {
 
 constexpr uint32_t ballChar = 0x7403; // 球
 constexpr int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The small sizes, and the pixel size of the glyph drawn for each: its bitmap is about three
+// quarters of the side, inside the disc's rim.
+struct SmallSize {
+    int side;
+    int glyphPixels;
+};
+constexpr SmallSize smallSizes[] = {{16, 12}, {24, 16}};
 
 // The drawing, as fractions of the icon's side.
 constexpr double discRadius = 15.0 / 32;
@@ -73,7 +86,6 @@ std::string FindChineseFont() {
     fontconfig_lookup::FontFile found;
     bool ok = fontconfig_lookup::FindCovering("AR PL UKai CN:lang=zh-cn", "球", &found) ||
               fontconfig_lookup::FindCovering(":lang=zh-cn", "球", &found);
-    fontconfig_lookup::Release();
     return ok ? found.file : std::string();
 }
 
@@ -102,6 +114,93 @@ bool OpenFace(FT_Library library, const std::string& file, FT_Face* face) {
     }
     FT_Done_Face(first);
     return false;
+}
+
+// The installed files of the faces the game uses and stands in with, in the order of its lists:
+// where the small sizes look for a glyph drawn for their size.
+std::vector<std::string> FaceListFiles() {
+    std::vector<std::string> files;
+    auto add = [&files](const auto& standIns) {
+        for (const font_faces::StandIn& standIn : standIns) {
+            fontconfig_lookup::FontFile found;
+            if (fontconfig_lookup::FindFamily(standIn.family, "球", &found) &&
+                std::find(files.begin(), files.end(), found.file) == files.end()) {
+                files.push_back(found.file);
+            }
+        }
+    };
+    add(font_faces::kaiFaces);
+    add(font_faces::generalFaces);
+    return files;
+}
+
+// A face among the files that has a bitmap of 球 drawn for exactly `pixels` pixels, or null.
+FT_Face FaceWithBitmap(FT_Library library, const std::vector<std::string>& files, int pixels) {
+    for (const std::string& file : files) {
+        FT_Face first = nullptr;
+        if (FT_New_Face(library, file.c_str(), -1, &first) != 0) {
+            continue;
+        }
+        long faces = first->num_faces;
+        FT_Done_Face(first);
+        for (long index = 0; index < faces; ++index) {
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
+                continue;
+            }
+            bool drawn = false;
+            for (int i = 0; i < face->num_fixed_sizes && !drawn; ++i) {
+                drawn = face->available_sizes[i].y_ppem == pixels * 64 &&
+                        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) == 0 &&
+                        FT_Load_Char(face, ballChar, FT_LOAD_DEFAULT) == 0 &&
+                        face->glyph->format == FT_GLYPH_FORMAT_BITMAP;
+            }
+            if (drawn) {
+                return face;
+            }
+            FT_Done_Face(face);
+        }
+    }
+    return nullptr;
+}
+
+// Coverage, 0 to 255, of a side x side icon: a rendered bitmap placed with its inked box centred
+// on whole pixels.
+std::vector<unsigned char> Centred(const FT_Bitmap& bitmap, int side) {
+    auto at = [&bitmap](unsigned x, unsigned y) -> unsigned char {
+        const unsigned char* row = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            return (row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
+        }
+        return row[x];
+    };
+    unsigned left = bitmap.width, right = 0, top = bitmap.rows, bottom = 0;
+    for (unsigned y = 0; y < bitmap.rows; ++y) {
+        for (unsigned x = 0; x < bitmap.width; ++x) {
+            if (at(x, y) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    std::vector<unsigned char> ink(static_cast<size_t>(side) * side);
+    if (left >= right) {
+        return ink;
+    }
+    int dx = (side - static_cast<int>(right - left)) / 2 - static_cast<int>(left);
+    int dy = (side - static_cast<int>(bottom - top)) / 2 - static_cast<int>(top);
+    for (unsigned y = top; y < bottom; ++y) {
+        for (unsigned x = left; x < right; ++x) {
+            int ix = static_cast<int>(x) + dx;
+            int iy = static_cast<int>(y) + dy;
+            if (ix >= 0 && iy >= 0 && ix < side && iy < side) {
+                ink[static_cast<size_t>(iy) * side + ix] = at(x, y);
+            }
+        }
+    }
+    return ink;
 }
 
 // Scales the face so that the glyph's inked box, the larger of its sides, is `box` pixels, and
@@ -134,9 +233,27 @@ void CentreOutline(FT_Outline* outline, int side) {
     FT_Outline_Translate(outline, dx & ~63, dy & ~63);
 }
 
-bool DrawPng(FT_Library library, FT_Face face, int side, const std::string& path) {
-    // Hinting keeps the strokes apart at the small sizes, where the light hinter's vertical
-    // snapping alone is gentle enough for a brush face.
+// The glyph of a small size: the face's bitmap drawn for `pixels` pixels when one was found
+// (bitmapFace), else the outline at that size hinted and rendered to whole pixels.
+bool DrawSmallGlyph(FT_Face face, FT_Face bitmapFace, int side, int pixels,
+                    std::vector<unsigned char>* ink) {
+    FT_Face from = bitmapFace != nullptr ? bitmapFace : face;
+    FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+    if (bitmapFace == nullptr) {
+        flags |= FT_LOAD_NO_BITMAP;
+    }
+    if (FT_Set_Pixel_Sizes(from, 0, static_cast<FT_UInt>(pixels)) != 0 ||
+        FT_Load_Char(from, ballChar, flags) != 0) {
+        return false;
+    }
+    *ink = Centred(from->glyph->bitmap, side);
+    return true;
+}
+
+// The glyph of a larger size: the outline scaled to its share of the side.
+bool DrawLargeGlyph(FT_Library library, FT_Face face, int side, std::vector<unsigned char>* ink) {
+    // Hinting keeps the strokes apart at the smaller of these sizes, where the light hinter's
+    // vertical snapping alone is gentle enough for a brush face.
     if (!LoadScaled(face, side * glyphHeight,
                     side <= 48 ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING)) {
         return false;
@@ -147,21 +264,43 @@ bool DrawPng(FT_Library library, FT_Face face, int side, const std::string& path
         FT_Outline_Embolden(outline, std::lround(side * 64 * 0.025));
     }
     CentreOutline(outline, side);
-    std::vector<unsigned char> ink(static_cast<size_t>(side) * side);
+    ink->assign(static_cast<size_t>(side) * side, 0);
     FT_Bitmap target = {};
     target.rows = static_cast<unsigned>(side);
     target.width = static_cast<unsigned>(side);
     target.pitch = side; // a positive pitch puts the glyph's top row first
-    target.buffer = ink.data();
+    target.buffer = ink->data();
     target.num_grays = 256;
     target.pixel_mode = FT_PIXEL_MODE_GRAY;
-    if (FT_Outline_Get_Bitmap(library, outline, &target) != 0) {
+    return FT_Outline_Get_Bitmap(library, outline, &target) == 0;
+}
+
+// bitmapFaces: for each small size, the face with a bitmap for its glyph, or null.
+bool DrawPng(FT_Library library, FT_Face face, const std::vector<FT_Face>& bitmapFaces, int side,
+             const std::string& path) {
+    std::vector<unsigned char> ink;
+    double outer = side * discRadius;
+    double rim = std::max(1.0, side * rimWidth);
+    bool drawn = false;
+    bool small = false;
+    for (size_t i = 0; i < std::size(smallSizes); ++i) {
+        if (smallSizes[i].side == side) {
+            small = true;
+            drawn = DrawSmallGlyph(face, bitmapFaces[i], side, smallSizes[i].glyphPixels, &ink);
+            // The disc fills the icon, its rim a pixel: every pixel goes to the glyph's room.
+            outer = side / 2.0;
+            rim = 1;
+        }
+    }
+    if (!small) {
+        drawn = DrawLargeGlyph(library, face, side, &ink);
+    }
+    if (!drawn) {
         return false;
     }
 
     double centre = side / 2.0;
-    double outer = side * discRadius;
-    double inner = outer - std::max(1.0, side * rimWidth);
+    double inner = outer - rim;
     std::vector<uint32_t> argb(static_cast<size_t>(side) * side);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
@@ -267,6 +406,10 @@ int main(int argc, char** argv) {
     }
     std::string outDir = argv[1];
     std::string fontFile = argc == 3 ? argv[2] : FindChineseFont();
+    // With a font file given, its own bitmaps or none.
+    std::vector<std::string> bitmapFiles =
+        argc == 3 ? std::vector<std::string>{fontFile} : FaceListFiles();
+    fontconfig_lookup::Release();
     if (fontFile.empty()) {
         fprintf(stderr, "vod_icon_hicolor: no installed font has 球 (install fonts-arphic-ukai)\n");
         return 1;
@@ -277,12 +420,16 @@ int main(int argc, char** argv) {
         fprintf(stderr, "vod_icon_hicolor: %s has no 球\n", fontFile.c_str());
         return 1;
     }
+    std::vector<FT_Face> bitmapFaces;
+    for (const SmallSize& small : smallSizes) {
+        bitmapFaces.push_back(FaceWithBitmap(library, bitmapFiles, small.glyphPixels));
+    }
     bool drawn = true;
     for (int side : sizes) {
         std::string dir = outDir + "/" + std::to_string(side) + "x" + std::to_string(side);
         std::error_code failure;
         std::filesystem::create_directories(dir, failure);
-        if (failure || !DrawPng(library, face, side, dir + "/vod.png")) {
+        if (failure || !DrawPng(library, face, bitmapFaces, side, dir + "/vod.png")) {
             fprintf(stderr, "vod_icon_hicolor: cannot draw %s/vod.png\n", dir.c_str());
             drawn = false;
         }
@@ -290,6 +437,11 @@ int main(int argc, char** argv) {
     if (!DrawSvg(face, outDir + "/vod.svg")) {
         fprintf(stderr, "vod_icon_hicolor: cannot write %s/vod.svg\n", outDir.c_str());
         drawn = false;
+    }
+    for (FT_Face bitmapFace : bitmapFaces) {
+        if (bitmapFace != nullptr) {
+            FT_Done_Face(bitmapFace);
+        }
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
