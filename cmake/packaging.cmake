@@ -90,6 +90,9 @@ add_custom_command(
     VERBATIM
 )
 add_custom_target(vod_desktop_files ALL DEPENDS ${VOD_ICONS} ${VOD_MAN_PAGE} ${VOD_CHANGELOG})
+# Made with vod, so that a tree where only vod was built (scripts/play) has all that cpack
+# installs: cpack builds nothing itself.
+add_dependencies(vod vod_desktop_files)
 
 install(TARGETS vod RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/vod.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
