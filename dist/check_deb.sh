@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb with CPack from a built tree and checks its files, its control data, that the
-# program is stripped, and that lintian finds no error and no warning.
+# program is stripped, and that lintian finds no error and no warning, and in a release build no
+# missing hardening either.
 #
 #   check_deb.sh BUILD_DIR
 set -euo pipefail
@@ -83,11 +84,17 @@ if [[ -f "$changelog" ]]; then
 fi
 
 if command -v lintian >/dev/null; then
-    # Every tag lintian shows by default, errors and warnings fail the test.
-    lintian --tag-display-limit 0 "$DEB" >"$WORK/lintian.txt" 2>&1 || true
+    # Every tag lintian shows, information too; errors and warnings fail the test.
+    lintian --display-info --tag-display-limit 0 "$DEB" >"$WORK/lintian.txt" 2>&1 || true
     cat "$WORK/lintian.txt"
     if grep -qE '^[EW]: ' "$WORK/lintian.txt"; then
         fail "lintian found errors or warnings"
+    fi
+    # A release build has Debian's hardening flags (the top CMakeLists.txt); the sanitizer build
+    # has not.
+    if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$BUILD/CMakeCache.txt" &&
+        grep -q ' hardening-' "$WORK/lintian.txt"; then
+        fail "the release build lacks hardening: $(grep ' hardening-' "$WORK/lintian.txt" | paste -sd' ')"
     fi
 else
     echo "lintian is not installed (scripts/install-deps): not run"

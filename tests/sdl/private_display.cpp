@@ -22,8 +22,10 @@ bool PrivateDisplay::Start(int screenWidth, int screenHeight, std::string* why) 
     pid_ = fork();
     if (pid_ == 0) {
         close(pipeEnds[0]);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        if (freopen("/dev/null", "w", stdout) == nullptr ||
+            freopen("/dev/null", "w", stderr) == nullptr) {
+            _exit(127);
+        }
         // Its own process group, so that nothing of it outlives the test.
         setpgid(0, 0);
         execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(),
