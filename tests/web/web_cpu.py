@@ -4,11 +4,15 @@ puts an 800 x 600 image on a canvas every animation frame; vod's page is measure
 and in play (Enter, then F3 enough times that the game is not lost). Each figure is the
 change of the renderer's TaskDuration over the wall time (Performance.getMetrics), the median of
 --rounds rounds taken in turn, so that the machine's noise falls on all three alike. Also the
-play-frame pacing. Prints one "NAME VALUE" line a figure, for bench/run:
+play-frame pacing, and beside it the floor: a page that does nothing but wait 15 ms at a time
+on a millisecond clock as vod's page waits (a timer to just short of the deadline, then turns
+of the event loop).
+Prints one "NAME VALUE" line a figure, for bench/run:
 
   bare_cpu title_cpu play_cpu   per cent of a core
   title_ratio play_ratio        the page's share over the bare page's
-  play_interval_mean play_interval_p99   milliseconds between presents in play
+  play_interval_mean play_interval_p99     milliseconds between presents in play
+  floor_interval_mean floor_interval_p99   the same for the bare waiting page
 
   web_cpu.py --site build/web/site [--seconds 4] [--rounds 3]"""
 
@@ -42,6 +46,42 @@ requestAnimationFrame(frame);
 </script>
 """
 
+FLOOR_PAGE = """<!doctype html>
+<title>floor</title>
+<script>
+window.presentTimes = [];
+const channel = new MessageChannel();
+let next = null;
+channel.port1.onmessage = () => next();
+let lateness = 0.5;
+// The game's clock in whole milliseconds since the epoch, as the program reads it.
+const epochNow = () => performance.timeOrigin + performance.now();
+function wait(deadline) {
+  const remaining = deadline - epochNow();
+  if (remaining <= 0) {
+    frame();
+    return;
+  }
+  const sleep = Math.round(remaining - lateness);
+  if (sleep >= 1) {
+    const due = performance.now() + sleep;
+    scheduler.postTask(() => {
+      lateness += (Math.min(Math.max(performance.now() - due, 0), 3) - lateness) / 16;
+      wait(deadline);
+    }, { delay: sleep, priority: "user-blocking" });
+  } else {
+    next = () => wait(deadline);
+    channel.port2.postMessage(0);
+  }
+}
+function frame() {
+  presentTimes.push(performance.now());
+  wait(Math.floor(epochNow()) + 15);
+}
+frame();
+</script>
+"""
+
 # Each present's putImageData calls happen in one go: the first of them marks the present.
 PRESENT_TIMES = """
 window.presentTimes = [];
@@ -71,7 +111,9 @@ class Site:
     def __init__(self, site, bare_dir):
         self.servers = []
         self.site = self._serve(site)
-        self.bare = self._serve(bare_dir) + "bare.html"
+        bare = self._serve(bare_dir)
+        self.bare = bare + "bare.html"
+        self.floor = bare + "floor.html"
 
     def _serve(self, directory):
         server = http.server.ThreadingHTTPServer(
@@ -112,10 +154,13 @@ def main():
     with tempfile.TemporaryDirectory(prefix="vod-web-cpu-") as bare_dir:
         with open(os.path.join(bare_dir, "bare.html"), "w") as f:
             f.write(BARE_PAGE)
+        with open(os.path.join(bare_dir, "floor.html"), "w") as f:
+            f.write(FLOOR_PAGE)
         site = Site(args.site, bare_dir)
         browser = cdp.Browser(800, 600)
         figures = {"bare": [], "title": [], "play": []}
         intervals = []
+        floor = []
         try:
             browser.send("Page.enable")
             browser.send("Performance.enable")
@@ -139,6 +184,12 @@ def main():
                 figures["play"].append(share(browser, args.seconds))
                 times = browser.evaluate(f"presentTimes.filter(t => t >= {since})")
                 intervals += [b - a for a, b in zip(times, times[1:])]
+
+                open_page(browser, site.floor, "window.presentTimes.length > 0")
+                since = browser.evaluate("performance.now()")
+                time.sleep(args.seconds)
+                times = browser.evaluate(f"presentTimes.filter(t => t >= {since})")
+                floor += [b - a for a, b in zip(times, times[1:])]
         finally:
             browser.close()
             site.close()
@@ -147,10 +198,11 @@ def main():
         print(f"{name}_cpu {100 * medians[name]:.1f}")
     for name in ("title", "play"):
         print(f"{name}_ratio {medians[name] / medians['bare']:.2f}")
-    intervals.sort()
-    if intervals:
-        print(f"play_interval_mean {statistics.mean(intervals):.2f}")
-        print(f"play_interval_p99 {intervals[int(len(intervals) * 0.99)]:.2f}")
+    for name, values in (("play", intervals), ("floor", floor)):
+        values.sort()
+        if values:
+            print(f"{name}_interval_mean {statistics.mean(values):.2f}")
+            print(f"{name}_interval_p99 {values[int(len(values) * 0.99)]:.2f}")
     return 0
 
 
