@@ -489,6 +489,7 @@ const vod = (() => {
       sound.resume();
     }
   });
+  if (document.hidden) clock.pause(); // opened in a tab behind
 
   // ---- What the page shows around the game ----------------------------------------------------
   // Each line in the game's language with English beside it.
