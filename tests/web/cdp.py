@@ -79,15 +79,18 @@ class WebSocket:
 
 
 class Browser:
-    """Headless Chromium with one page, driven through the DevTools protocol."""
+    """Chromium with one page, driven through the DevTools protocol: headless, or with a window
+    on the X display in DISPLAY."""
 
-    def __init__(self, width=800, height=600):
+    def __init__(self, width=800, height=600, headless=True):
         self.profile = tempfile.mkdtemp(prefix="vod-chromium-")
-        args = [shutil.which("chromium") or "chromium", "--headless=new", "--disable-gpu",
+        args = [shutil.which("chromium") or "chromium", "--disable-gpu",
                 "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync",
                 f"--user-data-dir={self.profile}", "--remote-debugging-address=127.0.0.1",
                 "--remote-debugging-port=0", f"--window-size={width},{height}", "about:blank"]
+        if headless:
+            args.insert(1, "--headless=new")
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL,

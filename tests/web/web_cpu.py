@@ -14,7 +14,10 @@ Prints one "NAME VALUE" line a figure, for bench/run:
   play_interval_mean play_interval_p99     milliseconds between presents in play
   floor_interval_mean floor_interval_p99   the same for the bare waiting page
 
-  web_cpu.py --site build/web/site [--seconds 4] [--rounds 3]"""
+  web_cpu.py --site build/web/site [--seconds 4] [--rounds 3] [--windowed]
+
+With --windowed, Chromium has a window on the X display in DISPLAY (an Xvfb) instead of
+running headless."""
 
 import argparse
 import functools
@@ -150,6 +153,7 @@ def main():
     parser.add_argument("--site", required=True)
     parser.add_argument("--seconds", type=float, default=4)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--windowed", action="store_true")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="vod-web-cpu-") as bare_dir:
         with open(os.path.join(bare_dir, "bare.html"), "w") as f:
@@ -157,7 +161,7 @@ def main():
         with open(os.path.join(bare_dir, "floor.html"), "w") as f:
             f.write(FLOOR_PAGE)
         site = Site(args.site, bare_dir)
-        browser = cdp.Browser(800, 600)
+        browser = cdp.Browser(800, 600, headless=not args.windowed)
         figures = {"bare": [], "title": [], "play": []}
         intervals = []
         floor = []
