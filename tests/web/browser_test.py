@@ -116,13 +116,21 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class Server(http.server.ThreadingHTTPServer):
+    """A browser that stops reading a file (a cut-off vod.wasm, a page closed) is no error."""
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Page:
     """A site served on 127.0.0.1 and a browser showing it, with the tests' hooks in place
     (and setup(browser) run before it loads); every request is checked to stay on 127.0.0.1."""
 
     def __init__(self, site, hooks=(), setup=None, wait_for_frame=True):
         handler = functools.partial(Quiet, directory=site)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = Server(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.browser = cdp.Browser(WIDTH, HEIGHT)
