@@ -32,6 +32,8 @@ SDL_Window* window = nullptr;
 SDL_Cursor* classCursor = nullptr;
 bool videoStarted = false;
 bool closeAskedBySignal = false;
+// The program's icons, read while the window opens (OpenShownWindow), for HostSetIcon.
+std::vector<standin::CursorImage> iconsRead;
 
 // Fullscreen that the host makes itself, with no window manager to ask: the window covers its
 // display, and goes back to where it was.
@@ -670,11 +672,15 @@ bool OpenShownWindow(const char* caption, int x, int y, int width, int height, s
     }
     // The window's first paint makes the game's fonts, and fontconfig's start (reading its
     // configuration and cache files, some 12 ms) is most of that: it runs beside the window's
-    // making. Not before the video driver's start, which may fork (D-Bus autolaunch): a child
-    // forked while another thread holds the allocator's lock can never take it.
+    // making, and so does reading the program's icons (some 2 ms for vod's seven), which
+    // HostSetIcon takes next. Not before the video driver's start, which may fork (D-Bus
+    // autolaunch): a child forked while another thread holds the allocator's lock can never
+    // take it.
     std::thread fontconfigStart([] { FcInit(); });
+    std::thread iconsReading([] { iconsRead = sdlhost::DecodeProgramIcons(); });
     bool shown = ShowWindow(caption, x, y, width, height, why);
     fontconfigStart.join();
+    iconsReading.join();
     return shown;
 }
 
@@ -890,12 +896,11 @@ void HostSetIcon(const standin::CursorImage* icon) {
     if (window == nullptr) {
         return;
     }
-    std::vector<standin::CursorImage> programIcons = sdlhost::DecodeProgramIcons();
-    if (!programIcons.empty()) {
-        if (sdlhost::SetX11WindowIcons(window, programIcons)) {
+    if (!iconsRead.empty()) {
+        if (sdlhost::SetX11WindowIcons(window, iconsRead)) {
             return;
         }
-        icon = &programIcons.back();
+        icon = &iconsRead.back();
     }
     if (icon == nullptr || icon->argb.empty()) {
         return;
