@@ -538,7 +538,7 @@ const vod = (() => {
     Object.assign(endPanel.style, {
       left: `${box.left}px`, top: `${box.top}px`, width: `${box.width}px`,
       height: `${box.height}px`,
-      fontSize: `${Math.max(11, Math.min(18, box.height / 8))}px`,
+      fontSize: `${Math.max(9, Math.min(18, box.height / 8.5))}px`, // its four lines fit
     });
   }
 
