@@ -110,6 +110,10 @@ Picture CurrentPicture();
 // each of its calls is drawn at its scaled place, text at its scaled height. The new picture
 // starts as the old one scaled, and is handed over whole.
 void SetPictureSize(int width, int height);
+// Called by a host that must show the picture outside the program's hand-overs, while the program
+// waits or sleeps (the browser's page laid out anew): hands it to HostPresent as a hand-over does,
+// a size asked for taken first.
+void PresentPicture();
 
 // What a run writes besides its picture and sound. Called by the program's main before WinMain
 // (vod-headless) and by tests; every file stays the caller's to close.
@@ -134,6 +138,10 @@ void RequestClose();
 // Called by a host when the window's size changes or part of it is uncovered: the next WM_PAINT
 // erases the whole client area with the class background.
 void InvalidateAll();
+// Called by a host that tells its player in words what the program showed (the browser's end
+// panel), once at start: watch is then called for every text the program draws, with its GBK
+// bytes, before it is drawn. nullptr: none.
+void WatchTexts(void (*watch)(const char* gbk, int byteCount));
 // Called by a host to put an event of its own into the trace, as "MS what". It is not a call of
 // the program, so it neither counts as one nor breaks up a busy-wait.
 void TraceHostEvent(const std::string& what);

@@ -439,6 +439,8 @@ bool IsSurface(HDC dc) {
     return dc == &windowDC;
 }
 
+void (*textWatch)(const char* gbk, int byteCount) = nullptr;
+
 } // namespace
 
 namespace standin {
@@ -453,6 +455,10 @@ Picture CurrentPicture() {
                        picture.map.width};
     }
     return Picture{framebuffer, framebufferWidth, framebufferHeight, framebufferWidth};
+}
+
+void WatchTexts(void (*watch)(const char* gbk, int byteCount)) {
+    textWatch = watch;
 }
 
 void SetPictureSize(int width, int height) {
@@ -663,6 +669,9 @@ int WINAPI SetBkMode(HDC dc, int mode) {
 
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int byteCount) {
     standin::Trace("TextOutA %d %d %s %d", x, y, Quoted(text, byteCount).c_str(), byteCount);
+    if (textWatch != nullptr && text != nullptr && byteCount > 0) {
+        textWatch(text, byteCount);
+    }
     Object* font = Find(surface.font);
     if (!IsSurface(dc) || font == nullptr || byteCount < 0 || (text == nullptr && byteCount > 0)) {
         return FALSE;

@@ -19,7 +19,6 @@ EM_JS(void, PageFinished, (int status, const char* screenTexts, const char* scor
 int main() {
     webhost::TakeSounds();
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), 1);
-    webhost::StopListening();
     HostCloseSound();
     PageFinished(status, webhost::TextsSleptOn().c_str(), webhost::LastScoreText().c_str());
     return status;

@@ -1,127 +1,52 @@
-// The run's record for the end panel: a trace stream of the host's own that reads TextOutA's
-// texts from the lines the stand-in writes ("MS Name args", TextOutA's args being x, y, the text
-// quoted in UTF-8 with \ before a quote or a backslash, and its byte count), switched on only
-// while the texts that matter are drawn.
+// The run's record for the end panel, kept from the texts the program draws (WatchTexts).
 #include "platform/web/run_record_web.h"
 
+#include "platform/gdi/text_gbk.h"
 #include "platform/host.h"
 
-#include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// A frame's effective score is among its first texts (the score line is drawn first): the trace
-// goes off after this many calls of a frame even if none came.
-constexpr int frameCallsListened = 16;
+constexpr std::string_view scorePrefix = "Effective scores";
 
-enum class Listening { no, frame, screen };
-Listening listening = Listening::no;
-int linesHeard = 0;
-FILE* stream = nullptr;
-std::string line; // the trace line being written
+bool onScreen = false; // between an end screen's jingle and its sleep
 std::vector<std::string> screenTexts;
 std::string sleptOn;
-std::string lastScore;
+std::string lastScore; // GBK, which for this ASCII text is UTF-8 too
 
-void Listen(Listening what) {
-    listening = what;
-    linesHeard = 0;
-    standin::SetRunOutputs(standin::RunOutputs{what == Listening::no ? nullptr : stream, nullptr});
-}
-
-std::string QuotedText(std::string_view args) {
-    std::string text;
-    size_t open = args.find('"');
-    if (open == std::string_view::npos) {
-        return text;
+void SeeText(const char* gbk, int byteCount) {
+    std::string_view text(gbk, static_cast<size_t>(byteCount));
+    if (text.starts_with(scorePrefix)) {
+        lastScore = text;
     }
-    for (size_t i = open + 1; i < args.size() && args[i] != '"'; ++i) {
-        if (args[i] == '\\' && i + 1 < args.size()) {
-            ++i;
-        }
-        text += args[i];
-    }
-    return text;
-}
-
-void Hear(std::string_view traced) {
-    ++linesHeard;
-    size_t space = traced.find(' ');
-    std::string_view call = space == std::string_view::npos ? traced : traced.substr(space + 1);
-    if (call.starts_with("TextOutA ")) {
-        std::string text = QuotedText(call);
-        if (text.starts_with("Effective scores")) {
-            lastScore = text;
-            if (listening == Listening::frame) {
-                Listen(Listening::no);
-            }
-        }
-        if (listening == Listening::screen) {
-            screenTexts.push_back(std::move(text));
-        }
-    }
-    if (listening == Listening::frame && linesHeard >= frameCallsListened) {
-        Listen(Listening::no);
-    }
-}
-
-ssize_t WriteTrace(void*, const char* bytes, size_t size) {
-    std::string_view written(bytes, size);
-    for (;;) {
-        size_t end = written.find('\n');
-        if (end == std::string_view::npos) {
-            line.append(written);
-            break;
-        }
-        line.append(written.substr(0, end));
-        Hear(line);
-        line.clear();
-        written.remove_prefix(end + 1);
-    }
-    return static_cast<ssize_t>(size);
-}
-
-void OpenStream() {
-    if (stream == nullptr) {
-        stream =
-            fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, WriteTrace, nullptr, nullptr});
-        // Line by line, so that each line is read before the trace is switched off.
-        if (stream != nullptr) {
-            setvbuf(stream, nullptr, _IOLBF, 0);
-        }
+    if (onScreen) {
+        screenTexts.push_back(gdi::GbkToUtf8(text, gdi::InvalidGbk::shownAsQuestionMark));
     }
 }
 
 } // namespace
 
-void webhost::ListenToFrame() {
-    OpenStream();
-    Listen(Listening::frame);
+void webhost::WatchRun() {
+    standin::WatchTexts(SeeText);
 }
 
-void webhost::ListenToScreen() {
-    OpenStream();
+void webhost::ScreenStarts() {
+    onScreen = true;
     screenTexts.clear();
-    Listen(Listening::screen);
-}
-
-void webhost::StopListening() {
-    if (listening != Listening::no) {
-        Listen(Listening::no);
-    }
 }
 
 void webhost::ScreenSleeps() {
-    if (listening == Listening::screen) {
+    if (onScreen) {
         sleptOn.clear();
         for (const std::string& text : screenTexts) {
             sleptOn += text;
             sleptOn += '\n';
         }
     }
-    StopListening();
+    onScreen = false;
 }
 
 std::string webhost::TextsSleptOn() {

@@ -24,7 +24,7 @@ void HostPlaySound(const standin::SoundClip* clip, bool loop) {
         return;
     }
     if (!loop) {
-        webhost::ListenToScreen();
+        webhost::ScreenStarts();
     }
     PagePlay(clip->samples, static_cast<int>(clip->sampleCount), standin::soundRate, loop ? 1 : 0,
              standin::fadeSamples);
