@@ -19,6 +19,10 @@ void ShowPicture() {
     HostPresent(CurrentPicture(), bandsDrawn);
 }
 
+void PresentPicture() {
+    ShowPicture();
+}
+
 } // namespace standin
 
 // Called by the game to seed its random generator and to pace its frames by busy-waiting.

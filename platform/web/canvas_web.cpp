@@ -1,11 +1,9 @@
-// The canvas's pixels and presenting into them: the rows of the picture that changed are put in
-// the canvas's byte order here, and the page puts just those rows on the canvas from this memory,
-// one copy a present. While the picture is the 800 x 600 field and the canvas is not, one step
-// scales it to the canvas (ScaleIntoCanvas, the only place that knows the two sizes can differ).
+// The canvas's pixels and presenting into them: the picture is drawn at the canvas's own size
+// (SetPictureSize), and the pixels of its rows that changed are put in the canvas's byte order
+// here; the page puts just those on the canvas from this memory, one copy a present.
 #include "platform/web/canvas_web.h"
 
 #include "platform/field/field_placement.h"
-#include "platform/field/field_scaling.h"
 
 #include <emscripten.h>
 
@@ -116,56 +114,6 @@ void CopyRows(const standin::Picture& picture, standin::RowBand band, bool whole
     }
 }
 
-// The 800 x 600 field on a canvas of another size: the shared area-averaging scaler writes the
-// canvas rows that the changed field rows reach, which are then converted in place. This step
-// goes once the picture is drawn at the canvas's own size.
-void ScaleIntoCanvas(const standin::Picture& picture, standin::RowBand band, bool whole) {
-    int y = band.first;
-    while (y < band.end) {
-        // The next run of changed rows.
-        int left = 0;
-        int right = picture.width;
-        const uint32_t* row = picture.pixels + static_cast<ptrdiff_t>(y) * picture.pitch;
-        uint32_t* shown = shownPicture.data() + static_cast<ptrdiff_t>(y) * shownWidth;
-        if (whole) {
-            memcpy(shown, row, static_cast<size_t>(picture.width) * sizeof(uint32_t));
-        } else if (!TakeChangedColumns(row, shown, picture.width, &left, &right)) {
-            ++y;
-            continue;
-        }
-        int runEnd = y + 1;
-        for (; runEnd < band.end; ++runEnd) {
-            const uint32_t* next = picture.pixels + static_cast<ptrdiff_t>(runEnd) * picture.pitch;
-            uint32_t* nextShown = shownPicture.data() + static_cast<ptrdiff_t>(runEnd) * shownWidth;
-            int nextLeft = 0;
-            int nextRight = picture.width;
-            if (whole) {
-                memcpy(nextShown, next, static_cast<size_t>(picture.width) * sizeof(uint32_t));
-            } else if (!TakeChangedColumns(next, nextShown, picture.width, &nextLeft, &nextRight)) {
-                break;
-            }
-        }
-        int first = 0;
-        int end = 0;
-        standin::ScaleFieldRows(picture.pixels, canvasPixels.data(), canvasWidth, canvasWidth,
-                                canvasHeight, y, runEnd, &first, &end);
-        for (int target = first; target < end; ++target) {
-            uint32_t* out = canvasPixels.data() + static_cast<ptrdiff_t>(target) * canvasWidth;
-            for (int x = 0; x < canvasWidth; ++x) {
-                out[x] = CanvasPixel(out[x]);
-            }
-        }
-        AddRect(first, end, 0, canvasWidth);
-        y = runEnd;
-    }
-}
-
-bool IsWholeField(const standin::Picture& picture) {
-    return picture.width == standin::framebufferWidth &&
-           picture.height == standin::framebufferHeight &&
-           picture.pitch == standin::framebufferWidth;
-}
-
 void Present(const standin::Picture& picture, std::span<const standin::RowBand> changed,
              bool whole) {
     if (canvasPixels.empty() || picture.pixels == nullptr) {
@@ -178,15 +126,9 @@ void Present(const standin::Picture& picture, std::span<const standin::RowBand> 
         whole = true;
     }
     changedRects.clear();
-    bool scaled =
-        (picture.width != canvasWidth || picture.height != canvasHeight) && IsWholeField(picture);
     for (standin::RowBand band : changed) {
         band.end = std::min(band.end, picture.height);
-        if (scaled) {
-            ScaleIntoCanvas(picture, band, whole);
-        } else {
-            CopyRows(picture, band, whole);
-        }
+        CopyRows(picture, band, whole);
     }
     if (!changedRects.empty()) {
         PagePresent(canvasPixels.data(), canvasWidth, canvasHeight, changedRects.data(),
@@ -203,11 +145,11 @@ void webhost::LayOut(int areaWidth, int areaHeight) {
         canvasHeight = place.height;
         canvasPixels.assign(static_cast<size_t>(canvasWidth) * canvasHeight, 0xFF000000u);
     }
-    // A new size clears the canvas: it takes the whole picture again.
+    // A new size clears the canvas: it takes the whole picture again, drawn at its size.
     PagePlaceCanvas(place.x, place.y, place.width, place.height);
-    standin::Picture picture = standin::CurrentPicture();
-    standin::RowBand all{0, picture.height};
-    Present(picture, {&all, 1}, true);
+    standin::SetPictureSize(place.width, place.height);
+    shownWidth = 0;
+    standin::PresentPicture();
 }
 
 void webhost::Show(const standin::Picture& picture, std::span<const standin::RowBand> changed) {

@@ -2,15 +2,16 @@
 // turns into key events (keys, touches, game pads), and presenting into the page's canvas. The
 // page's script (page/page.js, handed to the program as Module.page) does the browser's side of
 // each call.
+#include "platform/gdi/text_gbk.h"
 #include "platform/host.h"
 #include "platform/web/canvas_web.h"
+#include "platform/web/glyphs_web.h"
 #include "platform/web/run_record_web.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
-#include <iconv.h>
 #include <vector>
 
 namespace {
@@ -120,27 +121,6 @@ void NoteHostCall() {
     ++hostCallsInFrame;
 }
 
-// The caption is GBK, the page's title Unicode.
-std::string Utf8OfGbk(const char* text) {
-    std::string in = text;
-    std::string out(in.size() * 3 + 1, '\0');
-    iconv_t converter = iconv_open("UTF-8", "GBK");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return in;
-    }
-    char* inPtr = in.data();
-    size_t inLeft = in.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    size_t result = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(converter);
-    if (result == static_cast<size_t>(-1)) {
-        return in;
-    }
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 } // namespace
 
 // The page's room for the field changed (page.js, on a resize or rotation): in device pixels.
@@ -165,9 +145,6 @@ DWORD HostTickCount() {
         if (frameStart < 0) {
             frameStart = tick;
             hostCallsInFrame = 0;
-            webhost::ListenToFrame();
-        } else {
-            webhost::StopListening();
         }
     }
     lastRead = tick;
@@ -214,7 +191,10 @@ bool HostOpenWindow(const char* caption, int, int, int, int, std::string* why) {
         return false;
     }
     windowOpen = true;
-    PageOpen(Utf8OfGbk(caption).c_str());
+    // The caption is GBK, the page's title Unicode.
+    PageOpen(gdi::GbkToUtf8(caption, gdi::InvalidGbk::shownAsQuestionMark).c_str());
+    webhost::WatchRun();
+    webhost::UsePageGlyphs();
     webhost::LayOut(PageAreaWidth(), PageAreaHeight());
     return true;
 }
