@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Assembles the page's folder after the program (vod.js, vod.wasm) and the sound maker
-(sounds.js, sounds.wasm) are linked into it: the page's own files, the game's icon as
-favicon.ico and as the home-screen icons the manifest names, the service worker with this
-build's version and file list, and vod-web.zip of the whole folder.
+(sounds.js, sounds.wasm) are linked into it and its fonts subset (fonts/): the page's own
+files, the game's icon as favicon.ico and as the home-screen icons the manifest names, the
+service worker with this build's version and file list, and vod-web.zip of the whole folder.
 
   assemble_site.py SITE PAGE_DIR ICON ZIP"""
 
@@ -97,7 +97,10 @@ def main():
         with open(os.path.join(site, name), "wb") as f:
             f.write(home_screen_icon(width, height, rows, size))
 
-    kept = PAGE_FILES + ["vod.js", "vod.wasm", "sounds.js", "sounds.wasm", "favicon.ico"] + icons
+    # The faces the page draws text in at the canvas's own size (subset_fonts.py).
+    fonts = sorted(f"fonts/{name}" for name in os.listdir(os.path.join(site, "fonts")))
+    kept = (PAGE_FILES + ["vod.js", "vod.wasm", "sounds.js", "sounds.wasm", "favicon.ico"] + icons
+            + fonts)
     version = hashlib.sha256()
     for name in kept:
         with open(os.path.join(site, name), "rb") as f:

@@ -12,6 +12,7 @@
 #include "screens/text_characters.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,11 +99,40 @@ void WriteBytes(FILE* out, const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
+// The font files the table was drawn from, each with the characters drawn in it: what the page
+// subsets them to, for drawing the same faces at its other sizes.
+struct FontFile {
+    std::string family;
+    std::set<uint32_t> codes;
+};
+
+// Writes "FAMILY<tab>FILE<tab>INDEX<tab>U+XXXX,U+YYYY..." a line; false when it cannot.
+bool WriteFontFiles(const char* path,
+                    const std::map<std::pair<std::string, int>, FontFile>& files) {
+    FILE* out = fopen(path, "w");
+    if (out == nullptr) {
+        perror(path);
+        return false;
+    }
+    for (const auto& [where, file] : files) {
+        fprintf(out, "%s\t%s\t%d\t", file.family.c_str(), where.first.c_str(), where.second);
+        const char* separator = "";
+        for (uint32_t code : file.codes) {
+            fprintf(out, "%sU+%04X", separator, code);
+            separator = ",";
+        }
+        fprintf(out, "\n");
+    }
+    bool written = fflush(out) == 0 && ferror(out) == 0;
+    return fclose(out) == 0 && written;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: vod_make_font_table OUTPUT.cpp\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: vod_make_font_table OUTPUT.cpp [FONT_FILES.txt]\n");
         return 2;
     }
+    std::map<std::pair<std::string, int>, FontFile> fontFiles;
     std::vector<std::string> fontLines;
     std::vector<std::string> glyphLines;
     std::vector<uint8_t> coverage;
@@ -130,6 +160,9 @@ int main(int argc, char** argv) {
                     gdi::GbkToUtf8(use.gbkFace).c_str());
             return 1;
         }
+        FontFile& file = fontFiles[{choice.file, choice.index}];
+        file.family = choice.family;
+        file.codes.insert(codes.begin(), codes.end());
         int firstGlyph = glyphCount;
         for (uint32_t code : codes) {
             const gdi::Glyph& glyph = gdi::GlyphOf(font, code);
@@ -171,6 +204,10 @@ int main(int argc, char** argv) {
     written = fclose(out) == 0 && written;
     if (!written) {
         fprintf(stderr, "vod_make_font_table: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    if (argc == 3 && !WriteFontFiles(argv[2], fontFiles)) {
+        fprintf(stderr, "vod_make_font_table: cannot write %s\n", argv[2]);
         return 1;
     }
     printf("vod_make_font_table: %d fonts, %d glyphs, %zu coverage bytes\n",

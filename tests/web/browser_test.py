@@ -4,7 +4,8 @@ driven through the DevTools protocol; what the tests watch they put into the pag
 (page_hooks.py). One scenario per run:
 
   title    the title screenshot equals vod-headless's title frame, and at twice the size is
-           made of its pixels doubled; prints the first-frame time
+           drawn anew: as vod-headless --scale 2 but for its text, drawn in the page's faces
+           with solid strokes; prints the first-frame time
   play     Enter starts play with the brick ramp and Web Audio; prints the frame pacing; F1
            brings the win screen, the music fading out over the mixer's 5 ms, and the end panel
            says so with the effective score, below the screen's texts, and keeps the best score
@@ -99,16 +100,29 @@ def colour_counts(rgb):
     return collections.Counter(rgb[i:i + 3] for i in range(0, len(rgb), 3))
 
 
-def doubled(small, big, big_width, left, top):
-    """Whether big shows the 800 x 600 frame small at twice its size from (left, top)."""
-    for y in range(HEIGHT):
-        row = small[y * WIDTH * 3:(y + 1) * WIDTH * 3]
-        wide = b"".join(row[x:x + 3] * 2 for x in range(0, len(row), 3))
-        for dy in (0, 1):
-            start = ((top + 2 * y + dy) * big_width + left) * 3
-            if big[start:start + len(wide)] != wide:
-                return False
-    return True
+# The title's rows that hold text, in the field: the cheat list, the glyphs, the name in the oval,
+# the rules and the prompt. The page draws its text at other sizes in its own faces.
+TITLE_TEXT_ROWS = [(0, 17), (100, 200), (228, 248), (298, 468), (488, 508)]
+RULE_ROWS = (300, 466)
+
+
+def rows_without_text(rgb, width, scale):
+    """The rows of a title picture at a scale that hold no text, each as bytes."""
+    height = len(rgb) // (3 * width)
+    text = set()
+    for top, bottom in TITLE_TEXT_ROWS:
+        text.update(range(int(top * scale) - 2, int(bottom * scale) + 2))
+    return [rgb[y * width * 3:(y + 1) * width * 3] for y in range(height) if y not in text]
+
+
+def full_white(rgb, width, top, bottom):
+    """The pixels of rows [top, bottom) at nine tenths of full white or more: a stroke's, not an
+    edge's grey."""
+    count = 0
+    for y in range(top, bottom):
+        row = rgb[y * width * 3:(y + 1) * width * 3]
+        count += sum(1 for x in range(0, len(row), 3) if min(row[x:x + 3]) >= 230)
+    return count
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -228,15 +242,17 @@ def hold_moves_paddle(browser, press, release, direction, what):
         last = now
 
 
-def headless_frames(vod_headless, work):
-    """vod-headless's title with the start prompt shown (second 5) and blacked out (second 6).
-    Text parts outside their cells are blended over the last frame's, so the first few dozen
-    title frames differ from each other in a few pixels; by second 3 they have settled."""
+def headless_frames(vod_headless, work, scale=None):
+    """vod-headless's title with the start prompt shown (second 5) and blacked out (second 6),
+    at a scale if given. Text parts outside their cells are blended over the last frame's, so the
+    first few dozen title frames differ from each other in a few pixels; by second 3 they have
+    settled."""
     script = os.path.join(work, "title.script")
     with open(script, "w") as f:
         f.write("5500 shot prompt_shown\n6500 shot prompt_hidden\n6600 tap ESCAPE\n")
-    subprocess.run([vod_headless, "--script", script, "--out", work, "--max-ms", "10000"],
-                   check=False, stdout=subprocess.DEVNULL, timeout=120)
+    scaling = [] if scale is None else ["--scale", str(scale)]
+    subprocess.run([vod_headless, "--script", script, "--out", work, "--max-ms", "10000"] +
+                   scaling, check=False, stdout=subprocess.DEVNULL, timeout=120)
     frames = {}
     for name in ("prompt_shown", "prompt_hidden"):
         with open(os.path.join(work, name + ".png"), "rb") as f:
@@ -263,19 +279,29 @@ def test_title(args):
                 print(f"{name}: {differing} pixels differ", file=sys.stderr)
             raise AssertionError("the title screenshot matches neither vod-headless frame")
 
-        # A page twice the field's size shows it at twice the size, each pixel a sharp 2 x 2
-        # block.
+        # A page twice the field's size draws the field at that size: everything but its text
+        # as vod-headless --scale 2 draws it, and its text, in the page's own faces, with
+        # strokes as solid as at the field's size.
         width, height = 1600, 1200
         page.browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
                           deviceScaleFactor=1, mobile=False)
         page.browser.wait_for("document.getElementById('field').width === 1600", 30,
                               "the field's new size")
+        time.sleep(0.3)  # a title frame drawn at the new size
         big = decode_png(page.browser.screenshot())
         if big[:2] != (width, height):
             raise AssertionError(f"the resized screenshot is {big[0]}x{big[1]}")
-        if not any(doubled(expected, big[2], width, 0, 0) for expected in frames.values()):
-            raise AssertionError("the field at twice the size is not the frame's 2 x 2 blocks")
-        print("at twice the size each pixel is a sharp 2 x 2 block")
+        scaled = headless_frames(args.headless, args.work, 2)
+        if not any(rows_without_text(big[2], width, 2) == rows_without_text(expected, width, 2)
+                   for expected in scaled.values()):
+            raise AssertionError("the field at twice the size is not vod-headless --scale 2's")
+        one = full_white(rgb, WIDTH, *RULE_ROWS)
+        two = full_white(big[2], width, 2 * RULE_ROWS[0], 2 * RULE_ROWS[1])
+        if two / 4 < 0.8 * one:
+            raise AssertionError(f"the rules' strokes at twice the size: {two} full-white "
+                                 f"pixels, against {one} at the field's size")
+        print(f"at twice the size the field is drawn anew, its rules' strokes solid "
+              f"({two / 4 / one:.2f} of the field's full-white pixels per unit area)")
     finally:
         page.close()
 
