@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Renders the browser page's screenshots in this folder from a web build: the title, play, the
 win screen, the lose screen and the end panel, on a desktop window (1280 x 800) and on a phone
-(390 x 844 at three device pixels a CSS pixel, taken at CSS size), in headless Chromium.
+(390 x 844 at three device pixels a CSS pixel, taken at CSS size, and its title also in the
+phone's own pixels), in headless Chromium.
 
   cmake --preset web && cmake --build --preset web
   docs/screenshots/browser/render.py build/web/site"""
@@ -31,16 +32,21 @@ def setup_for(device):
     return setup
 
 
-def save(browser, device, name):
-    """The page at its CSS size, as a PNG in this folder."""
+def save(browser, device, name, device_pixels=False):
+    """The page at its CSS size, or in the device's own pixels, as a PNG in this folder."""
     metrics = DEVICES[device]
+    scale = 1 if device_pixels else 1 / metrics["deviceScaleFactor"]
     data = browser.send("Page.captureScreenshot", format="png", clip={
         "x": 0, "y": 0, "width": metrics["width"], "height": metrics["height"],
-        "scale": 1 / metrics["deviceScaleFactor"]})["data"]
+        "scale": scale})["data"]
     path = os.path.join(HERE, f"{device}-{name}.png")
     with open(path, "wb") as f:
         f.write(base64.b64decode(data))
     print(f"wrote {os.path.relpath(path)}")
+
+
+def metrics_ratio(device):
+    return DEVICES[device]["deviceScaleFactor"]
 
 
 def start(browser, device):
@@ -59,6 +65,9 @@ def render(site, device):
         # The title with its start prompt shown: its blink is a second on, a second off.
         browser.wait_for("performance.now() > presentTimes[0] + 5500", 30, "5.5 s of title")
         save(browser, device, "title")
+        if metrics_ratio(device) > 1:
+            # The field drawn at the device's pixels, text and all: the page as the phone shows it.
+            save(browser, device, "title-device-pixels", device_pixels=True)
         start(browser, device)
         for _ in range(30):
             browser.key("F3", 114)
