@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -244,7 +245,11 @@ constexpr gdi::Canvas Canvas() {
 // The framebuffer stays what every call draws first: the trace, snapshots at the field's size
 // and the first picture at a new size come from it.
 struct ShownPicture {
-    std::vector<uint32_t> pixels; // when separate
+    // When separate: room for the largest size taken yet, kept, and not cleared first, since the
+    // new size's picture is written whole: a window toggled in and out of fullscreen takes no new
+    // memory, and its page faults, each time.
+    std::unique_ptr<uint32_t[]> pixels;
+    size_t room = 0;
     gdi::FieldToPicture map{standin::framebufferWidth, standin::framebufferHeight};
     bool separate = false;
     // A size asked for, taken at the next hand-over: between frames, never in the middle of one.
@@ -267,7 +272,7 @@ struct ShownPicture {
 ShownPicture picture;
 
 gdi::Canvas PictureCanvas() {
-    return gdi::Canvas{picture.pixels.data(), picture.map.width, picture.map.height};
+    return gdi::Canvas{picture.pixels.get(), picture.map.width, picture.map.height};
 }
 
 // Marks the picture's rows [top, bottom), clipped to it; the bounds may be any values.
@@ -313,11 +318,13 @@ void TakeAskedSize() {
     picture.drawnRows.clear();
     MarkAllRows();
     if (!picture.separate) {
-        picture.pixels.clear();
-        picture.pixels.shrink_to_fit();
         return;
     }
-    picture.pixels.assign(static_cast<size_t>(width) * height, 0);
+    size_t size = static_cast<size_t>(width) * height;
+    if (picture.room < size) {
+        picture.pixels.reset(new uint32_t[size]);
+        picture.room = size;
+    }
     std::vector<int> columnOf(static_cast<size_t>(width));
     for (int x = 0; x < standin::framebufferWidth; ++x) {
         for (long long c = picture.map.X(x); c < picture.map.X(x + 1); ++c) {
@@ -330,13 +337,13 @@ void TakeAskedSize() {
         if (first >= end) {
             continue;
         }
-        uint32_t* row = picture.pixels.data() + static_cast<size_t>(first) * width;
+        uint32_t* row = picture.pixels.get() + static_cast<size_t>(first) * width;
         const uint32_t* field = framebuffer + static_cast<size_t>(y) * standin::framebufferWidth;
         for (int c = 0; c < width; ++c) {
             row[c] = field[columnOf[static_cast<size_t>(c)]];
         }
         for (long long r = first + 1; r < end; ++r) {
-            std::copy(row, row + width, picture.pixels.data() + static_cast<size_t>(r) * width);
+            std::copy(row, row + width, picture.pixels.get() + static_cast<size_t>(r) * width);
         }
     }
 }
@@ -451,7 +458,7 @@ uint32_t* Framebuffer() {
 
 Picture CurrentPicture() {
     if (picture.separate) {
-        return Picture{picture.pixels.data(), picture.map.width, picture.map.height,
+        return Picture{picture.pixels.get(), picture.map.width, picture.map.height,
                        picture.map.width};
     }
     return Picture{framebuffer, framebufferWidth, framebufferHeight, framebufferWidth};

@@ -24,6 +24,8 @@
 #include <ctime>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace sdlhost {
 
 namespace {
@@ -42,6 +44,8 @@ int shownWidth = 0;
 int shownHeight = 0;
 int shownPictureWidth = 0;
 int shownPictureHeight = 0;
+// The surface whose pages were last taken in at once.
+SDL_Surface* lastSurface = nullptr;
 // The rectangles of the window put in one present.
 std::vector<SDL_Rect> puts;
 
@@ -368,6 +372,16 @@ void PresentToSurface(const standin::Picture& picture, std::span<const standin::
     };
     auto pictureRow = [&](int y) { return ShownRow(picture, y) + fromX; };
     if (whole) {
+        if (target != lastSurface) {
+            // A new surface (the window's size changed) is fresh memory shared with the X server:
+            // taking its pages in one call costs half of faulting them in one by one as the
+            // copy below reaches them, in a present that is late already.
+            lastSurface = target;
+            auto start = reinterpret_cast<uintptr_t>(target->pixels) & ~uintptr_t{4095};
+            auto end = reinterpret_cast<uintptr_t>(target->pixels) +
+                       static_cast<size_t>(target->pitch) * target->h;
+            madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+        }
         // The bars, rather than the whole window: the picture is copied over the rest.
         int right = left + toX;
         int bottom = top + toY;
