@@ -20,17 +20,17 @@ function(to_crlf source output)
     add_custom_command(
         OUTPUT ${output}
         COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${output}
-                -P ${CMAKE_SOURCE_DIR}/dist/crlf.cmake
-        DEPENDS ${source} ${CMAKE_SOURCE_DIR}/dist/crlf.cmake
+                -P ${PROJECT_SOURCE_DIR}/dist/crlf.cmake
+        DEPENDS ${source} ${PROJECT_SOURCE_DIR}/dist/crlf.cmake
         VERBATIM
     )
 endfunction()
 
 if(VOD_WINDOWS)
     # Plain text that Notepad opens with a double click: .txt names and CRLF line ends.
-    set(VOD_ZIP_TEXTS ${CMAKE_BINARY_DIR}/dist/LICENSE.txt ${CMAKE_BINARY_DIR}/dist/README.txt)
-    to_crlf(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/dist/LICENSE.txt)
-    to_crlf(${CMAKE_SOURCE_DIR}/dist/README-windows.txt ${CMAKE_BINARY_DIR}/dist/README.txt)
+    set(VOD_ZIP_TEXTS ${PROJECT_BINARY_DIR}/dist/LICENSE.txt ${PROJECT_BINARY_DIR}/dist/README.txt)
+    to_crlf(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/dist/LICENSE.txt)
+    to_crlf(${PROJECT_SOURCE_DIR}/dist/README-windows.txt ${PROJECT_BINARY_DIR}/dist/README.txt)
     add_custom_target(vod_zip_texts ALL DEPENDS ${VOD_ZIP_TEXTS})
     install(TARGETS vod RUNTIME DESTINATION .)
     install(FILES ${VOD_ZIP_TEXTS} DESTINATION .)
@@ -44,11 +44,11 @@ endif()
 # The menu icons: 球 on a light round ground, drawn from an installed Chinese font.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VOD_ICON_LIBS REQUIRED IMPORTED_TARGET freetype2)
-add_executable(vod_icon_hicolor ${CMAKE_SOURCE_DIR}/dist/icon_hicolor.cpp)
+add_executable(vod_icon_hicolor ${PROJECT_SOURCE_DIR}/dist/icon_hicolor.cpp)
 target_link_libraries(vod_icon_hicolor PRIVATE vod_flags vod_fontconfig_lookup vod_png
                                                PkgConfig::VOD_ICON_LIBS)
 set(VOD_ICON_SIZES 16 24 32 48 64 128 256)
-set(VOD_ICON_DIR ${CMAKE_BINARY_DIR}/dist/icons)
+set(VOD_ICON_DIR ${PROJECT_BINARY_DIR}/dist/icons)
 set(VOD_ICONS ${VOD_ICON_DIR}/vod.svg)
 foreach(size ${VOD_ICON_SIZES})
     list(APPEND VOD_ICONS ${VOD_ICON_DIR}/${size}x${size}/vod.png)
@@ -61,7 +61,7 @@ add_custom_command(
     VERBATIM
 )
 # vod carries the same images, all its window's icons (platform/sdl/game_icons_sdl.cpp).
-set(vod_game_icons_source ${CMAKE_SOURCE_DIR}/platform/sdl/game_icons_sdl.cpp)
+set(vod_game_icons_source ${PROJECT_SOURCE_DIR}/platform/sdl/game_icons_sdl.cpp)
 add_library(vod_game_icons OBJECT ${vod_game_icons_source})
 target_link_libraries(vod_game_icons PRIVATE vod_flags)
 target_compile_definitions(vod_game_icons PRIVATE VOD_ICON_DIRECTORY="${VOD_ICON_DIR}")
@@ -73,20 +73,20 @@ target_link_libraries(vod PRIVATE vod_game_icons)
 # The manual page and the Debian changelog, compressed as Debian wants them: gzip -9, and no
 # name or time stamp inside, so the same source gives the same bytes.
 find_program(VOD_GZIP gzip REQUIRED)
-set(VOD_MAN_PAGE ${CMAKE_BINARY_DIR}/dist/vod.6.gz)
-set(VOD_CHANGELOG ${CMAKE_BINARY_DIR}/dist/changelog.Debian.gz)
+set(VOD_MAN_PAGE ${PROJECT_BINARY_DIR}/dist/vod.6.gz)
+set(VOD_CHANGELOG ${PROJECT_BINARY_DIR}/dist/changelog.Debian.gz)
 add_custom_command(
     OUTPUT ${VOD_MAN_PAGE}
-    COMMAND sh -c "${VOD_GZIP} -9n -c \"$1\" >\"$2\"" gzip ${CMAKE_SOURCE_DIR}/docs/man/vod.6
+    COMMAND sh -c "${VOD_GZIP} -9n -c \"$1\" >\"$2\"" gzip ${PROJECT_SOURCE_DIR}/docs/man/vod.6
             ${VOD_MAN_PAGE}
-    DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/vod.6
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/vod.6
     VERBATIM
 )
 add_custom_command(
     OUTPUT ${VOD_CHANGELOG}
-    COMMAND sh -c "${VOD_GZIP} -9n -c \"$1\" >\"$2\"" gzip ${CMAKE_SOURCE_DIR}/dist/changelog
+    COMMAND sh -c "${VOD_GZIP} -9n -c \"$1\" >\"$2\"" gzip ${PROJECT_SOURCE_DIR}/dist/changelog
             ${VOD_CHANGELOG}
-    DEPENDS ${CMAKE_SOURCE_DIR}/dist/changelog
+    DEPENDS ${PROJECT_SOURCE_DIR}/dist/changelog
     VERBATIM
 )
 add_custom_target(vod_desktop_files ALL DEPENDS ${VOD_ICONS} ${VOD_MAN_PAGE} ${VOD_CHANGELOG})
@@ -95,8 +95,8 @@ add_custom_target(vod_desktop_files ALL DEPENDS ${VOD_ICONS} ${VOD_MAN_PAGE} ${V
 add_dependencies(vod vod_desktop_files)
 
 install(TARGETS vod RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/dist/vod.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/org.vod_game.vod.metainfo.xml
+install(FILES ${PROJECT_SOURCE_DIR}/dist/vod.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/org.vod_game.vod.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${VOD_ICON_SIZES})
     install(FILES ${VOD_ICON_DIR}/${size}x${size}/vod.png
@@ -104,7 +104,7 @@ foreach(size ${VOD_ICON_SIZES})
 endforeach()
 install(FILES ${VOD_ICON_DIR}/vod.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${VOD_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/dist/copyright ${VOD_CHANGELOG}
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/dist/copyright ${VOD_CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
@@ -116,7 +116,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Every text of the game is Chinese: a fresh system without such a font shows empty boxes. Any
 # one of the packages of the faces that stand in for the game's will do, best first.
-set(vod_face_list ${CMAKE_SOURCE_DIR}/platform/fonts/font_faces.h)
+set(vod_face_list ${PROJECT_SOURCE_DIR}/platform/fonts/font_faces.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${vod_face_list})
 file(READ ${vod_face_list} vod_faces)
 string(REGEX MATCHALL "\"fonts-[a-z0-9.+-]+\"" vod_font_packages "${vod_faces}")
@@ -127,15 +127,15 @@ list(JOIN vod_font_packages " | " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian keeps games in /usr/games, a plain install in bin/, where a user's PATH looks; and
 # only the package carries lintian's overrides (CPACK_ variables reach that step).
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/dist/deb_layout.cmake)
-set(CPACK_VOD_LINTIAN_OVERRIDES ${CMAKE_SOURCE_DIR}/dist/lintian-overrides)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/dist/deb_layout.cmake)
+set(CPACK_VOD_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/dist/lintian-overrides)
 include(CPack)
 
 if(VOD_TESTS)
     add_test(NAME package_install
-             COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_install.sh ${CMAKE_BINARY_DIR})
+             COMMAND bash ${PROJECT_SOURCE_DIR}/dist/check_install.sh ${PROJECT_BINARY_DIR})
     add_test(NAME package_deb
-             COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb.sh ${CMAKE_BINARY_DIR})
+             COMMAND bash ${PROJECT_SOURCE_DIR}/dist/check_deb.sh ${PROJECT_BINARY_DIR})
     # Each rewrites and then restores the build's install_manifest.txt: one at a time.
     set_tests_properties(package_install package_deb
                          PROPERTIES LABELS package RESOURCE_LOCK vod_install_manifest)
@@ -143,7 +143,7 @@ if(VOD_TESTS)
     # more of the system (/proc) than a bare root gives it.
     if(NOT VOD_SANITIZE)
         add_test(NAME package_deb_fresh_root
-                 COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_deb_root.sh ${CMAKE_BINARY_DIR})
+                 COMMAND bash ${PROJECT_SOURCE_DIR}/dist/check_deb_root.sh ${PROJECT_BINARY_DIR})
         # Needs root (skipped otherwise) and the network the first time, to make the root.
         set_tests_properties(package_deb_fresh_root PROPERTIES LABELS package
                              RESOURCE_LOCK vod_install_manifest SKIP_RETURN_CODE 77 TIMEOUT 900)
@@ -153,7 +153,7 @@ if(VOD_TESTS)
         get_filename_component(vod_windows_build ${VOD_WINDOWS_EXE} DIRECTORY)
         get_filename_component(vod_windows_build ${vod_windows_build} DIRECTORY)
         add_test(NAME package_zip
-                 COMMAND bash ${CMAKE_SOURCE_DIR}/dist/check_zip.sh ${vod_windows_build})
+                 COMMAND bash ${PROJECT_SOURCE_DIR}/dist/check_zip.sh ${vod_windows_build})
         set_tests_properties(package_zip PROPERTIES LABELS package
                              RESOURCE_LOCK vod_windows_install_manifest)
     endif()
