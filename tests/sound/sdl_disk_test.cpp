@@ -10,25 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 using namespace soundtest;
-
-namespace {
-
-std::vector<int16_t> ReadRawSamples(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples;
-    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
-        samples.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
-    }
-    return samples;
-}
-
-} // namespace
 
 TEST(SdlSoundOnDiskDevice, PlaysTheLoopedSoundFromItsFirstSampleWithoutASeam) {
     TempDir dir;

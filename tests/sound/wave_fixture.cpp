@@ -69,6 +69,17 @@ std::vector<unsigned char> MakeWave(const std::vector<int16_t>& samples, const W
     return WrapRiff(chunks);
 }
 
+std::vector<int16_t> ReadRawSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples;
+    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        samples.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
+    }
+    return samples;
+}
+
 std::vector<int16_t> Ramp(size_t count, int16_t start, int16_t step) {
     std::vector<int16_t> samples(count);
     int value = start;

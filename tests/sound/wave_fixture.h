@@ -46,6 +46,9 @@ class TempDir {
 // header); fails the test when the header is not that.
 std::vector<int16_t> ReadHeardWave(const std::string& path);
 
+// The samples of a headerless little-endian 16-bit file, as SDL's disk audio driver writes them.
+std::vector<int16_t> ReadRawSamples(const std::string& path);
+
 // Lines written to a FILE* the code under test was given.
 class CapturedFile {
   public:

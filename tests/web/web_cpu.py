@@ -32,6 +32,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
+from page_hooks import PRESENT_TIMES  # noqa: E402
 
 BARE_PAGE = """<!doctype html>
 <title>bare</title>
@@ -83,23 +84,6 @@ function frame() {
 }
 frame();
 </script>
-"""
-
-# Each present's putImageData calls happen in one go: the first of them marks the present.
-PRESENT_TIMES = """
-window.presentTimes = [];
-(() => {
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  let marked = false;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    if (!marked) {
-      marked = true;
-      window.presentTimes.push(performance.now());
-      queueMicrotask(() => { marked = false; });
-    }
-    return put.apply(this, args);
-  };
-})();
 """
 
 
