@@ -88,8 +88,10 @@ wait_for_win_screen() {
 now() { date +%s.%N; }
 # seconds_since START: the seconds from START (now's output) to now, to two decimals.
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
-# at_most SECONDS LIMIT WHAT: fails when SECONDS is over LIMIT.
+# at_most SECONDS LIMIT WHAT: fails when SECONDS is over LIMIT; prints the figure either way (in
+# ctest --output-on-failure or -V), with the exit status taken so far.
 at_most() {
+    echo "$case_name: $3: $1 s, status ${STATUS:-?}"
     if awk -v t="$1" -v l="$2" 'BEGIN { exit !(t > l) }'; then
         fail "$case_name: $3 took $1 s, more than $2 s"
     fi
@@ -161,6 +163,7 @@ silent-display)
     launch_vod DISPLAY="$SILENT_DISPLAY"
     finish_vod 20
     took=$(seconds_since "$started")
+    echo "$case_name: giving up on the display: $took s, status $STATUS"
     if awk -v t="$took" 'BEGIN { exit !(t < 9.5 || t > 15) }'; then
         fail "$case_name: gave up after $took s, not after about 10 s"
     fi
