@@ -32,7 +32,7 @@ SDL_Window* window = nullptr;
 SDL_Cursor* classCursor = nullptr;
 bool videoStarted = false;
 bool closeAskedBySignal = false;
-// The program's icons, read while the window opens (OpenShownWindow), for HostSetIcon.
+// The program's icons, read while the window opens (OpenShownWindow) and set before it is shown.
 std::vector<standin::CursorImage> iconsRead;
 
 // Fullscreen that the host makes itself, with no window manager to ask: the window covers its
@@ -636,7 +636,8 @@ void HostSleep(DWORD milliseconds) {
 }
 
 bool OpenShownWindow(const char* caption, int x, int y, int width, int height, std::string* why);
-bool ShowWindow(const char* caption, int x, int y, int width, int height, std::string* why);
+bool MakeWindow(const char* caption, int x, int y, int width, int height, std::string* why);
+void PutIconOnWindow(const standin::CursorImage* icon);
 standin::Placement FitOnScreen(int x, int y, int width, int height);
 
 // Called by CreateWindowExA, once per run.
@@ -672,16 +673,22 @@ bool OpenShownWindow(const char* caption, int x, int y, int width, int height, s
     }
     // The window's first paint makes the game's fonts, and fontconfig's start (reading its
     // configuration and cache files, some 12 ms) is most of that: it runs beside the window's
-    // making, and so does reading the program's icons (some 2 ms for vod's seven), which
-    // HostSetIcon takes next. Not before the video driver's start, which may fork (D-Bus
-    // autolaunch): a child forked while another thread holds the allocator's lock can never
-    // take it.
+    // making, and so does reading the program's icons (some 2 ms for vod's seven). Not before
+    // the video driver's start, which may fork (D-Bus autolaunch): a child forked while another
+    // thread holds the allocator's lock can never take it.
     std::thread fontconfigStart([] { FcInit(); });
     std::thread iconsReading([] { iconsRead = sdlhost::DecodeProgramIcons(); });
-    bool shown = ShowWindow(caption, x, y, width, height, why);
-    fontconfigStart.join();
+    bool made = MakeWindow(caption, x, y, width, height, why);
     iconsReading.join();
-    return shown;
+    if (made) {
+        // The icons go on before the window is mapped: a window manager that finds a window
+        // without one gives it its own, and one that read the window before the icons came can
+        // write that over them.
+        PutIconOnWindow(nullptr);
+        SDL_ShowWindow(window);
+    }
+    fontconfigStart.join();
+    return made;
 }
 
 // Where the window goes with its client area at the scale asked for (--scale), on the usable area
@@ -705,12 +712,13 @@ standin::Placement FitOnScreen(int x, int y, int width, int height) {
     return place;
 }
 
-// Called by OpenShownWindow once the video driver is up: the window and its presentation.
-bool ShowWindow(const char* caption, int x, int y, int width, int height, std::string* why) {
+// Called by OpenShownWindow once the video driver is up: the window, still hidden, with its
+// presentation, and fullscreen if asked for.
+bool MakeWindow(const char* caption, int x, int y, int width, int height, std::string* why) {
     // An OpenGL window only for a renderer that needs one: making it loads the whole OpenGL
     // stack, which without graphics hardware is tens of megabytes and most of the start-up.
     std::string utf8Caption = Utf8OfGbk(caption);
-    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     const sdlhost::Options& options = sdlhost::HostOptions();
     // Where the program asked, as the platform places a window's outer corner, and at the scale
     // asked for, where that fits the screen; a window manager that places windows itself may
@@ -890,12 +898,9 @@ void HostShowCursor(bool visible) {
     sdlhost::NoteInFrameLog(visible ? "cursor-shown" : "cursor-hidden");
 }
 
-// Called by CreateWindowExA with the class's icon. A program that carries an icon set of its own
-// (vod, SetProgramIcons) shows that instead: every size of it on X11, the largest elsewhere.
-void HostSetIcon(const standin::CursorImage* icon) {
-    if (window == nullptr) {
-        return;
-    }
+// The window's icon: the program's own set where it carries one (vod, SetProgramIcons), every
+// size of it on X11 and the largest elsewhere; otherwise the class's icon.
+void PutIconOnWindow(const standin::CursorImage* icon) {
     if (!iconsRead.empty()) {
         if (sdlhost::SetX11WindowIcons(window, iconsRead)) {
             return;
@@ -909,6 +914,15 @@ void HostSetIcon(const standin::CursorImage* icon) {
         SDL_SetWindowIcon(window, surface);
         SDL_FreeSurface(surface);
     }
+}
+
+// Called by CreateWindowExA with the class's icon. A program's own icon set went on as its
+// window was made (OpenShownWindow) and stays.
+void HostSetIcon(const standin::CursorImage* icon) {
+    if (window == nullptr || !iconsRead.empty()) {
+        return;
+    }
+    PutIconOnWindow(icon);
 }
 
 // Called by CreateWindowExA with the class's cursor; nullptr for the system's arrow.

@@ -199,8 +199,10 @@ pause)
         wait_for_lines resumed "$round" 10 || fail "$key again did not go on"
         expect_stood_still "$round" 2
         expect_goes_on
-        [[ "$("$X_CLIENT" colour "$WINDOW" 32,32,32)" == 0 ]] ||
-            fail "the pause sign stayed after $key"
+        # The field's own text has a few pixels of that grey at its glyphs' edges, as the score
+        # and the time change; the sign's ground is thousands.
+        left=$("$X_CLIENT" colour "$WINDOW" 32,32,32)
+        ((left < 200)) || fail "the pause sign stayed after $key ($left pixels of its ground)"
     done
     # Escape while paused quits, with its status (at once: display_faults.sh paused).
     xdotool key p
