@@ -389,11 +389,15 @@ const vod = (() => {
       source.start(at);
       this.voice = voice;
     },
-    // Fades the voice out from now; returns when the next voice may start.
+    // Fades the voice out from just ahead of now; returns when the next voice may start. The
+    // audio thread renders up to a buffer ahead of currentTime, and a busy machine can hold this
+    // thread between reading the clock and scheduling: a fade from currentTime itself can land in
+    // the past and cut the voice at full level, a click. Twice the buffer ahead covers both.
     fadeOut(fade) {
       const now = this.context.currentTime;
       const voice = this.voice;
       if (voice === null || voice.ended) return now;
+      const from = now + Math.max(2 * (this.context.baseLatency || 0), 0.02);
       if (voice.startsAt > now) {
         // Still waiting for the fade before it: it never starts.
         voice.source.onended = null;
@@ -403,8 +407,8 @@ const vod = (() => {
         return voice.startsAt;
       }
       if (voice.fadeEnds !== null) return Math.max(now, voice.fadeEnds);
-      voice.fadeEnds = now + fade;
-      voice.gain.gain.setValueAtTime(1, now);
+      voice.fadeEnds = from + fade;
+      voice.gain.gain.setValueAtTime(1, from);
       voice.gain.gain.linearRampToValueAtTime(0, voice.fadeEnds);
       voice.source.stop(voice.fadeEnds);
       return voice.fadeEnds;
