@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/declarations/win32_standin.h"
+#include "platform/field/field_size.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -96,10 +97,6 @@ void HostResetSound();
 // ---- Given by the stand-in to its host ---------------------------------------------------------
 
 namespace standin {
-
-// The field is always 800 x 600 client pixels, whatever size the host's window has.
-constexpr int framebufferWidth = 800;
-constexpr int framebufferHeight = 600;
 
 // The picture as it is now, for a host that shows or saves it outside HostPresent (the headless
 // host's last snapshots).

@@ -3,13 +3,14 @@
 # way out.
 # shellcheck shell=bash
 
-# Starts an Xvfb on a free display number and points DISPLAY at it. -noreset: without it the
+# Starts an Xvfb on a free display number and points DISPLAY at it, its screen SCREEN_SIZE
+# (1280x1024 unless the sourcing script sets it). -noreset: without it the
 # server resets each time its last client leaves, and a poller (xwininfo, xdotool) that connects
 # and leaves while the program under test is still connecting can have that connection refused.
 start_display() {
     # A display started before in the same WORK left its number there.
     rm -f "$WORK/display.txt"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display.txt" \
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE:-1280x1024}x24" -nolisten tcp -noreset 3>"$WORK/display.txt" \
         >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local waited=0

@@ -1,7 +1,7 @@
 // Placing the field in a host's output, and a window of the field's size on a screen.
 #include "platform/field/field_placement.h"
 
-#include "platform/host.h"
+#include "platform/field/field_size.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +30,11 @@ Placement FieldPlacement(int outputWidth, int outputHeight) {
     return Placement{static_cast<int>((outputWidth - width) / 2),
                      static_cast<int>((outputHeight - height) / 2), static_cast<int>(width),
                      static_cast<int>(height)};
+}
+
+double StartScale(double displayScale, const Placement& usable) {
+    double suits = std::floor(usable.height * 0.6 / framebufferHeight * 2) / 2;
+    return std::max({1.0, displayScale, suits});
 }
 
 Placement FitWindow(int x, int y, int clientWidth, int clientHeight, double scale,

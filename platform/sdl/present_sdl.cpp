@@ -11,12 +11,12 @@
 // driver without a window surface.
 #include "platform/sdl/present_sdl.h"
 
+#include "platform/controls/signs.h"
 #include "platform/field/field_placement.h"
 #include "platform/gdi/font_freetype.h"
 #include "platform/gdi/text_runs.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,19 +82,6 @@ void Log(const char* what) {
 
 // ---- Signs --------------------------------------------------------------------------------
 
-// A brief sign stays this long.
-constexpr std::chrono::milliseconds briefSignTime{1500};
-// The sign's face: Kai, the game's own brush script ("楷书" in GBK), which every stand-in face
-// for it draws in Chinese and Latin letters alike.
-const std::string signFace = "\xBF\xAC\xCA\xE9";
-constexpr uint32_t signGround = 0x202020;
-constexpr uint32_t signRim = 0xE0E0E0;
-constexpr uint32_t signInk = 0xFFFFFF;
-
-std::u32string lastingSign;
-std::u32string briefSign;
-std::chrono::steady_clock::time_point briefSignUntil;
-
 // The sign as the window shows it: its text, the picture's size it was laid out for, its rows,
 // and those rows of the picture with the sign drawn over them (the picture's width each).
 struct ShownSign {
@@ -106,42 +93,23 @@ struct ShownSign {
 };
 ShownSign shownSign;
 
-std::u32string_view WantedSign() {
-    if (!briefSign.empty() && std::chrono::steady_clock::now() < briefSignUntil) {
-        return briefSign;
-    }
-    briefSign.clear();
-    return lastingSign;
-}
-
-// The sign's box on a picture of that size, sized with the field and centred in it between the
-// bricks and the paddle, and its text's font there; the box's rows are where its band goes.
+// The sign's box on a picture of that size (controls::LayOutSign), and its text's font there.
 struct SignLayout {
     gdi::SizedFont* font = nullptr;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    int rim = 0;
+    controls::SignBox box;
     int textWidth = 0;
 };
 
 SignLayout LayOutSign(std::u32string_view text, int pictureWidth, int pictureHeight) {
-    double scale = pictureHeight / static_cast<double>(standin::framebufferHeight);
     SignLayout layout;
     // Looked up at each use: the picture's fonts go when it takes a new size.
     layout.font =
-        gdi::OpenPictureFont(signFace, std::max(12, static_cast<int>(std::lround(26 * scale))));
+        gdi::OpenPictureFont(controls::signFaceGbk, controls::SignFontHeight(pictureHeight));
     for (char32_t code : text) {
         layout.textWidth += gdi::GlyphOf(layout.font, code).advance;
     }
-    int padding = std::max(4, static_cast<int>(std::lround(12 * scale)));
-    layout.rim = std::max(1, static_cast<int>(std::lround(2 * scale)));
-    layout.width = std::min(pictureWidth, layout.textWidth + 2 * padding);
-    layout.height = std::min(pictureHeight, gdi::CellHeight(layout.font) + 2 * padding);
-    layout.left = (pictureWidth - layout.width) / 2;
-    layout.top = std::clamp(static_cast<int>(std::lround(pictureHeight * 0.62)) - layout.height / 2,
-                            0, pictureHeight - layout.height);
+    layout.box = controls::LayOutSign(layout.textWidth, gdi::CellHeight(layout.font), pictureWidth,
+                                      pictureHeight);
     return layout;
 }
 
@@ -154,14 +122,14 @@ void ComposeSign(const standin::Picture& picture, const SignLayout& layout) {
                picture.pixels + static_cast<size_t>(y) * picture.pitch,
                static_cast<size_t>(picture.width) * sizeof(uint32_t));
     }
+    const controls::SignBox& box = layout.box;
     gdi::Canvas canvas{shownSign.rows.data(), picture.width, band.end - band.first};
-    gdi::FillBox(canvas, layout.left, 0, layout.left + layout.width, layout.height, signRim);
-    gdi::FillBox(canvas, layout.left + layout.rim, layout.rim,
-                 layout.left + layout.width - layout.rim, layout.height - layout.rim, signGround);
+    gdi::FillBox(canvas, box.left, 0, box.left + box.width, box.height, controls::signRim);
+    gdi::FillBox(canvas, box.left + box.rim, box.rim, box.left + box.width - box.rim,
+                 box.height - box.rim, controls::signGround);
     std::vector<uint32_t> codes(shownSign.text.begin(), shownSign.text.end());
-    gdi::DrawText(canvas, layout.left + (layout.width - layout.textWidth) / 2,
-                  (layout.height - gdi::CellHeight(layout.font)) / 2, layout.font, codes,
-                  gdi::TextColours{signInk, signGround, true});
+    gdi::DrawText(canvas, box.textLeft, box.textTop - box.top, layout.font, codes,
+                  gdi::TextColours{controls::signInk, controls::signGround, true});
 }
 
 bool Overlaps(const standin::RowBand& a, const standin::RowBand& b) {
@@ -174,7 +142,7 @@ std::vector<standin::RowBand> bandsToPut;
 
 void NoteSignChanges(const standin::Picture& picture, std::span<const standin::RowBand> drawn) {
     bandsToPut.assign(drawn.begin(), drawn.end());
-    std::u32string_view wanted = WantedSign();
+    std::u32string_view wanted = controls::WantedSign();
     bool sameSign = wanted == shownSign.text && picture.width == shownSign.pictureWidth &&
                     picture.height == shownSign.pictureHeight;
     if (!sameSign && !shownSign.text.empty()) {
@@ -185,7 +153,7 @@ void NoteSignChanges(const standin::Picture& picture, std::span<const standin::R
     } else {
         SignLayout layout = LayOutSign(wanted, picture.width, picture.height);
         bool redraw = !sameSign;
-        standin::RowBand band{layout.top, layout.top + layout.height};
+        standin::RowBand band{layout.box.top, layout.box.top + layout.box.height};
         for (const standin::RowBand& rows : drawn) {
             redraw = redraw || Overlaps(rows, band);
         }
@@ -460,8 +428,6 @@ void ClosePresentation() {
     textureHeight = 0;
     window = nullptr;
     name.clear();
-    lastingSign.clear();
-    briefSign.clear();
     shownSign = ShownSign{};
 }
 
@@ -507,19 +473,6 @@ std::string PresentationName() {
 
 void NoteInFrameLog(const char* what) {
     Log(what);
-}
-
-void ShowLastingSign(std::u32string_view text) {
-    lastingSign = text;
-}
-
-void HideLastingSign() {
-    lastingSign.clear();
-}
-
-void ShowBriefSign(std::u32string_view text) {
-    briefSign = text;
-    briefSignUntil = std::chrono::steady_clock::now() + briefSignTime;
 }
 
 } // namespace sdlhost

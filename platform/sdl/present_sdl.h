@@ -8,7 +8,6 @@
 
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace sdlhost {
 
@@ -25,7 +24,9 @@ void ClosePresentation();
 // in the window, in its pixels, which the host asks the picture to be drawn at.
 void FieldSizeInWindow(int* width, int* height);
 // Called by HostPresent with the program's picture and the rows drawn on since the last call:
-// puts the rows that changed on the screen before it returns, with the sign over them. A picture
+// puts the rows that changed on the screen before it returns, with the sign over them
+// (controls::WantedSign), drawn over the picture's rows as they are put and taken away by
+// putting those rows again. A picture
 // equal to the one shown is not put again, unless the window (ShowAgain) or the sign has changed
 // since. The host calls it with no rows while the program stands still, for the sign.
 void PresentField(const standin::Picture& picture, std::span<const standin::RowBand> drawn);
@@ -37,14 +38,5 @@ std::string PresentationName();
 // Called by the host with an event worth seeing among the frame times (a frame finished, the
 // start of play, a pause): adds "MICROSECONDS what" to the frame log, in order with the presents.
 void NoteInFrameLog(const char* what);
-
-// Signs the host shows over the field on the screen, never in the program's picture: each is
-// drawn over the picture's rows as they are put, and taken away by putting those rows again.
-// Called by the host as the player pauses (a lasting sign, until HideLastingSign) and toggles
-// the sound (a brief one, over the lasting one for a moment); the next PresentField shows the
-// change, even when the program drew nothing.
-void ShowLastingSign(std::u32string_view text);
-void HideLastingSign();
-void ShowBriefSign(std::u32string_view text);
 
 } // namespace sdlhost

@@ -2,7 +2,8 @@
 // callback pulls samples from the mixer's voice.
 #include "platform/host.h"
 #include "platform/sound/sound_mixer.h"
-#include "platform/sdl/options_sdl.h"
+#include "platform/controls/command_line.h"
+#include "platform/controls/mute.h"
 #include "platform/sdl/sound_sdl.h"
 
 #include <SDL.h>
@@ -26,10 +27,9 @@ standin::Voice voice;
 // under the device lock too.
 unsigned silentBuffers = 0;
 
-// The sound key's state, and what the output is turned down to for it and while the program
+// What the output is turned down to for the sound key (controls::Muted) and while the program
 // stands still: the gain moves a step a sample, 0 to fadeSamples, towards where it is turned, so
 // that neither clicks. Under the device lock once the device is open.
-bool muted = false;
 bool held = false;
 size_t gain = standin::fadeSamples;
 // Buffers the callback has ended with the gain at 0, for the hold to see the fade go out.
@@ -43,7 +43,7 @@ void SDLCALL FillAudio(void*, Uint8* stream, int length) {
     if (!voice.playing && voice.fadeLeft == 0) {
         ++silentBuffers;
     }
-    size_t target = muted || held ? 0 : standin::fadeSamples;
+    size_t target = controls::Muted() || held ? 0 : standin::fadeSamples;
     if (gain == standin::fadeSamples && target == gain) {
         return;
     }
@@ -110,7 +110,7 @@ bool DeviceReady() {
         return deviceState == DeviceState::open;
     }
     deviceState = DeviceState::unavailable;
-    if (sdlhost::HostOptions().mute) {
+    if (controls::HostOptions().mute) {
         return false;
     }
     SilenceAlsa();
@@ -133,7 +133,7 @@ bool DeviceReady() {
         return false;
     }
     deviceState = DeviceState::open;
-    gain = muted ? 0 : standin::fadeSamples;
+    gain = controls::Muted() ? 0 : standin::fadeSamples;
     return true;
 }
 
@@ -162,22 +162,20 @@ void PrepareSoundDevice() {
     DeviceReady();
 }
 
-SoundToggle ToggleMute() {
-    if (deviceState == DeviceState::unavailable || HostOptions().mute) {
-        return SoundToggle::noSound;
-    }
+controls::SoundToggle ToggleMute() {
+    bool available = deviceState != DeviceState::unavailable && !controls::HostOptions().mute;
     if (deviceState == DeviceState::open) {
         SDL_LockAudioDevice(device);
     }
-    muted = !muted;
+    controls::SoundToggle toggle = controls::ToggleMute(available);
     if (deviceState == DeviceState::open) {
         // A device that plays nothing yet (paused until the first sound) needs no fade.
         if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PLAYING) {
-            gain = muted ? 0 : standin::fadeSamples;
+            gain = controls::Muted() ? 0 : standin::fadeSamples;
         }
         SDL_UnlockAudioDevice(device);
     }
-    return muted ? SoundToggle::muted : SoundToggle::unmuted;
+    return toggle;
 }
 
 void HoldSound(bool hold) {

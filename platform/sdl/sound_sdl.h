@@ -1,6 +1,8 @@
 // The SDL host's audio device, as the rest of the host sees it.
 #pragma once
 
+#include "platform/controls/mute.h"
+
 namespace sdlhost {
 
 // Called by the host while the program waits out its first frame: opens the audio device
@@ -9,12 +11,10 @@ namespace sdlhost {
 // as long.
 void PrepareSoundDevice();
 
-// What the sound key did.
-enum class SoundToggle { muted, unmuted, noSound };
-// Called by the host on the sound key (M): mutes or unmutes what plays, and what plays later.
-// The voice goes on silently while muted, so that the music comes back where it would have been
-// by then. noSound, changing nothing, without a device (--mute, or none could be opened).
-SoundToggle ToggleMute();
+// Called by the host on the sound key (M): mutes or unmutes what plays, and what plays later
+// (controls::ToggleMute). noSound, changing nothing, without a device (--mute, or none could be
+// opened).
+controls::SoundToggle ToggleMute();
 
 // Called by the host as the program stands still (paused or minimised) and as it goes on: the
 // device stops taking samples after a short fade, and goes on from where it stopped.

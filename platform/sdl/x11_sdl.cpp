@@ -86,6 +86,48 @@ bool WindowManagerRunning(SDL_Window* window) {
     return confirmed == claimed;
 }
 
+bool FrameOfUnmappedWindow(SDL_Window* window, int* frameX, int* frameY) {
+    Display* display = nullptr;
+    Window xWindow = None;
+    if (!X11WindowOf(window, &display, &xWindow) || !WindowManagerRunning(window)) {
+        return false;
+    }
+    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = xWindow;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    XFlush(display);
+    // The answer is the property on the window; a round trip to the window manager or two.
+    for (int waited = 0; waited < 100; ++waited) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        bool found = XGetWindowProperty(display, xWindow, extents, 0, 4, False, XA_CARDINAL, &type,
+                                        &format, &count, &left, &data) == Success &&
+                     type == XA_CARDINAL && format == 32 && count == 4;
+        if (found) {
+            // Left, right, top, bottom, held in longs on the client's side.
+            const long* sides = reinterpret_cast<const long*>(data);
+            *frameX = static_cast<int>(sides[0] + sides[1]);
+            *frameY = static_cast<int>(sides[2] + sides[3]);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        if (found) {
+            return true;
+        }
+        usleep(1000);
+    }
+    return false;
+}
+
 bool SetX11WindowIcons(SDL_Window* window, const std::vector<standin::CursorImage>& icons) {
     Display* display = nullptr;
     Window xWindow = None;

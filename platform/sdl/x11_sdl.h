@@ -21,6 +21,12 @@ void EndOnLostX11Connection();
 // true off X11, where the compositor does.
 bool WindowManagerRunning(SDL_Window* window);
 
+// Called by the host before it shows its window: the frame the window manager will draw around
+// it (left and right together, top and bottom together), asked of it by _NET_REQUEST_FRAME_EXTENTS
+// so that the window can be fitted to the screen with its frame before it is seen. False off
+// X11, without a window manager, or when none answers within a tenth of a second.
+bool FrameOfUnmappedWindow(SDL_Window* window, int* frameX, int* frameY);
+
 // Called by HostSetIcon with the program's icon set: the window's _NET_WM_ICON holds every image,
 // for panels and switchers to take the size they show (SDL sets one). False off X11.
 bool SetX11WindowIcons(SDL_Window* window, const std::vector<standin::CursorImage>& icons);

@@ -191,6 +191,33 @@ lost-display)
             stop_display
         done
     done
+    # The same on the end screens, which take no messages while they show: the loss ends the
+    # game at once too, never as an end screen's own end (112 or 113) after the pause.
+    for screen in win lose; do
+        for how in server force-quit; do
+            start_display
+            start_vod
+            start_play
+            if [[ "$screen" == win ]]; then
+                xdotool key F1
+                wait_for_win_screen
+            else
+                xdotool key F2
+                wait_for_colour 0,255,0 500 30 || fail "the lose screen did not show"
+            fi
+            lost=$(now)
+            if [[ "$how" == server ]]; then
+                stop_display
+            else
+                xdotool windowkill "$WINDOW"
+            fi
+            finish_vod 5
+            at_most "$(seconds_since "$lost")" 1 "ending after the $how loss on the $screen screen"
+            expect_status 1
+            expect_only_line "vod: the display connection was lost"
+            stop_display
+        done
+    done
     ;;
 signals)
     # SIGTERM and SIGINT close the window as its close button does, on the title and in play

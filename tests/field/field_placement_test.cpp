@@ -60,6 +60,26 @@ TEST(FitWindow, StaysWhereAskedWhenItFitsElseMovesThenShrinks) {
     }
 }
 
+// With no scale asked for, a first window takes the display's own scale, or on a large screen the
+// half step that gives the field about three fifths of its height: a twentieth of a 4K screen is
+// too small to play on.
+TEST(StartScale, TheDisplaysScaleOrWhatSuitsALargeScreen) {
+    struct {
+        double displayScale;
+        int usableWidth, usableHeight;
+        double scale;
+    } const cases[] = {
+        {1, 1366, 768, 1},  {1, 1920, 1050, 1},     {1, 2560, 1400, 1},
+        {1, 3840, 2130, 2}, {1.5, 1920, 1050, 1.5}, {1.25, 1366, 728, 1.25},
+        {2, 3840, 2100, 2}, {1, 5120, 2840, 2.5},   {0.5, 800, 600, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(standin::StartScale(c.displayScale, {0, 0, c.usableWidth, c.usableHeight}),
+                         c.scale)
+            << c.displayScale << " on " << c.usableWidth << "x" << c.usableHeight;
+    }
+}
+
 TEST(FieldPlacement, ADegenerateOutputStillGetsAVisibleField) {
     for (auto [width, height] : {std::pair{0, 0}, std::pair{1, 600}, std::pair{800, 1}}) {
         standin::Placement got = standin::FieldPlacement(width, height);

@@ -2,7 +2,7 @@
 // audio driver, which writes what the device plays to a file in real time: muted, the music goes
 // on silently and comes back where it would have been; held, it goes on from where it stopped.
 #include "platform/host.h"
-#include "platform/sdl/options_sdl.h"
+#include "platform/controls/command_line.h"
 #include "platform/sdl/sound_sdl.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/test_hooks.h"
@@ -80,11 +80,11 @@ bool FindSilence(const std::vector<int16_t>& played, size_t from, size_t least, 
 
 // Before any device: with --mute the key only says there is no sound, and opens nothing.
 TEST(SdlSoundToggle, MuteOptionLeavesTheKeyWithoutSound) {
-    sdlhost::HostOptions().mute = true;
-    EXPECT_EQ(sdlhost::ToggleMute(), sdlhost::SoundToggle::noSound);
-    EXPECT_EQ(sdlhost::ToggleMute(), sdlhost::SoundToggle::noSound);
+    controls::HostOptions().mute = true;
+    EXPECT_EQ(sdlhost::ToggleMute(), controls::SoundToggle::noSound);
+    EXPECT_EQ(sdlhost::ToggleMute(), controls::SoundToggle::noSound);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    sdlhost::HostOptions() = sdlhost::Options();
+    controls::HostOptions() = controls::Options();
 }
 
 TEST(SdlSoundToggle, MutedTheMusicKeepsItsPlaceHeldItStandsStill) {
@@ -99,9 +99,9 @@ TEST(SdlSoundToggle, MutedTheMusicKeepsItsPlaceHeldItStandsStill) {
     // A quarter of a second of each: sound, muted, sound, held, sound.
     constexpr size_t quarter = standin::soundRate / 4;
     WaitForSamples(raw, quarter);
-    EXPECT_EQ(sdlhost::ToggleMute(), sdlhost::SoundToggle::muted);
+    EXPECT_EQ(sdlhost::ToggleMute(), controls::SoundToggle::muted);
     WaitForSamples(raw, quarter);
-    EXPECT_EQ(sdlhost::ToggleMute(), sdlhost::SoundToggle::unmuted);
+    EXPECT_EQ(sdlhost::ToggleMute(), controls::SoundToggle::unmuted);
     WaitForSamples(raw, quarter);
     sdlhost::HoldSound(true);
     WaitForSamples(raw, quarter);

@@ -1,7 +1,7 @@
 // The SDL host on a private X server: the window, presentation, keys, close, resize, cursor.
 #include "private_display.h"
 
-#include "platform/sdl/options_sdl.h"
+#include "platform/controls/command_line.h"
 #include "platform/sdl/present_sdl.h"
 #include "platform/sdl/window_icons_sdl.h"
 #include "platform/host.h"
@@ -77,7 +77,7 @@ class SdlWindowTest : public ::testing::Test {
         standin::ResetWindowManager();
         HostCloseWindow();
         display.Stop();
-        sdlhost::HostOptions() = sdlhost::Options();
+        controls::HostOptions() = controls::Options();
         sdlhost::SetProgramIcons({});
     }
 
@@ -526,18 +526,20 @@ bool Took(const std::vector<MSG>& taken, UINT message, WPARAM virtualKey) {
 }
 
 // F11 and Alt+Enter switch desktop fullscreen on and off (as SDL records it: without a window
-// manager nothing on the X screen changes). F11 still reaches the program; Alt+Enter is the
-// host's, and is not also Enter (on the title, Enter would start play): Alt arrives, Enter not.
+// manager nothing on the X screen changes). Both are the host's, so the program never sees them;
+// Alt+Enter is not also Enter (on the title, Enter would start play): Alt arrives, Enter not.
 // Without a window manager (as here, and in a kiosk) nobody answers a fullscreen request: the
 // host covers the screen with the window itself, and puts it back where it was.
-TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenAndOnlyF11Arrives) {
+TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenAndNeitherArrives) {
     OpenWindow();
     Focus();
     ASSERT_FALSE(CoversTheScreen());
 
-    X("xdotool key F11");
-    std::vector<MSG> taken = PumpUntil(Is(WM_KEYUP, VK_F11));
-    EXPECT_TRUE(Took(taken, WM_KEYDOWN, VK_F11));
+    // Space after F11, for a key that does arrive: whatever F11 sent came before it.
+    X("xdotool key F11 key space");
+    std::vector<MSG> taken = PumpUntil(Is(WM_KEYUP, VK_SPACE));
+    EXPECT_FALSE(Took(taken, WM_KEYDOWN, VK_F11));
+    EXPECT_FALSE(Took(taken, WM_KEYUP, VK_F11));
     EXPECT_TRUE(CoversTheScreen());
 
     // Enter held through the Alt's release still belongs to the host: its repeats do not arrive.
@@ -714,7 +716,7 @@ TEST_F(SdlWindowTest, SoundKeyShowsABriefSignAndNeverReachesTheProgram) {
 // The whole field shows, fitted to the screen: its corners' colours are where the fitted field's
 // corners are (1280 x 1024: the field at 1280 x 960, 32 rows of bars above and below).
 TEST_F(SdlWindowTest, FullscreenOptionOpensTheWindowInFullscreen) {
-    sdlhost::HostOptions().fullscreen = true;
+    controls::HostOptions().fullscreen = true;
     OpenWindow();
     Focus();
     EXPECT_TRUE(CoversTheScreen());
@@ -745,7 +747,7 @@ TEST_F(SdlWindowTest, ScaleOptionMultipliesTheClientAreaAsFarAsTheScreenHolds) {
     } const cases[] = {{1.5, 80, 124, 1200, 900, false}, {2, 0, 64, 1280, 960, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
-        sdlhost::HostOptions().scale = c.scale;
+        controls::HostOptions().scale = c.scale;
         testing::internal::CaptureStderr();
         OpenWindow();
         std::string said = testing::internal::GetCapturedStderr();

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # vod under a window manager (openbox) on a private Xvfb, handled as a player handles it:
 # minimised or paused it stands still and goes on from the same millisecond, M mutes and unmutes,
-# Alt+Enter switches fullscreen without starting play, and the window carries the game's icon
-# set. Minimising needs the window manager; so do the task bar's icons.
+# Alt+Enter switches fullscreen without starting play, the window carries the game's icon set,
+# and the first window fits the screen with the frame the window manager gives it, at a scale
+# that suits the screen. Minimising needs the window manager; so do the task bar's icons and the
+# frame.
 #
 #   window_manager_vod.sh CASE VOD X_CLIENT
-#   CASE: minimise | pause | mute | alt-enter | icons
+#   CASE: minimise | pause | mute | alt-enter | icons | laptop-screen | 4k-screen
 set -euo pipefail
 
 case_name=$1
@@ -156,9 +158,44 @@ expect_heard() {
         fail "a silence shorter than $MINIMUM_SILENCE samples: $(paste -sd' ' "$WORK/runs.txt")"
 }
 
+# The screens of the fitting cases: a laptop's, where the window asked for at (300, 200) reaches
+# past the bottom, and a 4K one, where 800 x 600 would be a twentieth of it.
+case "$case_name" in
+laptop-screen) SCREEN_SIZE=1366x768 ;;
+4k-screen) SCREEN_SIZE=3840x2160 ;;
+esac
 start_display
 start_window_manager
 start_vod
+
+# client_geometry: "X Y WIDTH HEIGHT" of vod's client area on the screen.
+client_geometry() {
+    xwininfo -id "$WINDOW" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
+}
+
+# frame_extents: "LEFT RIGHT TOP BOTTOM" of the frame the window manager drew around vod.
+frame_extents() {
+    xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ','
+}
+
+# expect_inside_screen WIDTH HEIGHT CLIENT_WIDTH CLIENT_HEIGHT: the window, frame and all, lies on
+# a screen that size with a client area that size, once vod has placed it.
+expect_inside_screen() {
+    local x y w h left right top bottom deadline=$((SECONDS + 10)) inside=0
+    while ((SECONDS < deadline)); do
+        read -r x y w h < <(client_geometry)
+        read -r left right top bottom < <(frame_extents)
+        if [[ -n "$bottom" ]] && ((x - left >= 0 && y - top >= 0 && x + w + right <= $1 &&
+            y + h + bottom <= $2 && w == $3 && h == $4)); then
+            inside=1
+            break
+        fi
+        sleep 0.1
+    done
+    ((inside)) || fail "client ${w}x$h at ($x, $y) with frame $left $right $top $bottom on a $1x$2 screen"
+    ((top > 0)) || fail "no title bar: the frame was not taken into account ($left $right $top $bottom)"
+}
 
 case "$case_name" in
 minimise)
@@ -258,6 +295,16 @@ icons)
         fail "the window's icons are $sizes"
     awk '$4 < $3 / 4 || $5 < $3 / 20 { print; bad = 1 } END { exit bad }' "$WORK/icons.txt" \
         >"$WORK/faint.txt" || fail "icons without light and dark pixels: $(cat "$WORK/faint.txt")"
+    ;;
+laptop-screen)
+    expect_inside_screen 1366 768 800 600
+    xdotool key Escape
+    finish_vod 5
+    ;;
+4k-screen)
+    # No --scale: twice the field, about three fifths of the screen's height.
+    expect_inside_screen 3840 2160 1600 1200
+    start_play
     ;;
 *)
     echo "unknown case $case_name" >&2
