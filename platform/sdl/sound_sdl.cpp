@@ -31,7 +31,7 @@ unsigned silentBuffers = 0;
 // stands still: the gain moves a step a sample, 0 to fadeSamples, towards where it is turned, so
 // that neither clicks. Under the device lock once the device is open.
 bool held = false;
-size_t gain = standin::fadeSamples;
+standin::OutputLevel level;
 // Buffers the callback has ended with the gain at 0, for the hold to see the fade go out.
 unsigned quietBuffers = 0;
 
@@ -43,20 +43,7 @@ void SDLCALL FillAudio(void*, Uint8* stream, int length) {
     if (!voice.playing && voice.fadeLeft == 0) {
         ++silentBuffers;
     }
-    size_t target = controls::Muted() || held ? 0 : standin::fadeSamples;
-    if (gain == standin::fadeSamples && target == gain) {
-        return;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (gain < target) {
-            ++gain;
-        } else if (gain > target) {
-            --gain;
-        }
-        samples[i] = static_cast<int16_t>(samples[i] * static_cast<long>(gain) /
-                                          static_cast<long>(standin::fadeSamples));
-    }
-    if (gain == 0) {
+    if (standin::ApplyOutputLevel(&level, controls::Muted() || held, samples, count)) {
         ++quietBuffers;
     }
 }
@@ -133,7 +120,7 @@ bool DeviceReady() {
         return false;
     }
     deviceState = DeviceState::open;
-    gain = controls::Muted() ? 0 : standin::fadeSamples;
+    level.gain = controls::Muted() ? 0 : standin::fadeSamples;
     return true;
 }
 
@@ -171,7 +158,7 @@ controls::SoundToggle ToggleMute() {
     if (deviceState == DeviceState::open) {
         // A device that plays nothing yet (paused until the first sound) needs no fade.
         if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PLAYING) {
-            gain = controls::Muted() ? 0 : standin::fadeSamples;
+            level.gain = controls::Muted() ? 0 : standin::fadeSamples;
         }
         SDL_UnlockAudioDevice(device);
     }

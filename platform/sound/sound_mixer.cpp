@@ -131,4 +131,21 @@ void RenderVoice(Voice* voice, int16_t* out, size_t count) {
     std::fill(out + done, out + count, int16_t{0});
 }
 
+bool ApplyOutputLevel(OutputLevel* level, bool quiet, int16_t* samples, size_t count) {
+    size_t target = quiet ? 0 : fadeSamples;
+    if (level->gain == fadeSamples && target == fadeSamples) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (level->gain < target) {
+            ++level->gain;
+        } else if (level->gain > target) {
+            --level->gain;
+        }
+        samples[i] = static_cast<int16_t>(samples[i] * static_cast<long>(level->gain) /
+                                          static_cast<long>(fadeSamples));
+    }
+    return level->gain == 0;
+}
+
 } // namespace standin

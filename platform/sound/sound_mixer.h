@@ -53,4 +53,15 @@ void StopVoice(Voice* voice);
 // gives the same samples as rendering at once.
 void RenderVoice(Voice* voice, int16_t* out, size_t count);
 
+// The level a host's sound output plays at: turned down to silence for the sound key and while
+// the program stands still, and up again, a step a sample over fadeSamples, so that neither
+// clicks. The voice renders on meanwhile, so the music keeps its place.
+struct OutputLevel {
+    size_t gain = fadeSamples; // 0 (silent) to fadeSamples (full)
+};
+// Called by each host's output on every block of samples it has rendered, with whether the
+// output is to be quiet: scales the samples as the level moves towards where it is turned.
+// Returns whether the level was at silence at the block's end.
+bool ApplyOutputLevel(OutputLevel* level, bool quiet, int16_t* samples, size_t count);
+
 } // namespace standin
