@@ -38,7 +38,8 @@ constexpr const char* help =
     "line, script or --out (or an --out another run is writing into); 124 when stopped by\n"
     "the time limit; 125 when an output file could not be written completely (it is named on\n"
     "stderr and removed); 128 + N when stopped by signal N (SIGHUP 129, SIGINT 130, SIGTERM\n"
-    "143), with no file of the run kept.\n";
+    "143), with no file of the run kept. A signal ignored by whoever started the run (nohup's\n"
+    "SIGHUP) stays ignored.\n";
 constexpr int helpFailedStatus = 1;
 constexpr int usageStatus = 2;
 constexpr int timeLimitStatus = 124;
