@@ -603,6 +603,56 @@ TEST_F(RunTest, ASignalTheStarterIgnoresStaysIgnored) {
     }
 }
 
+// A run killed outright (SIGKILL, the out-of-memory killer) cannot remove its temporary files:
+// the next run that has the folder to itself removes those of every name vod-headless writes,
+// shots of other scripts' names too, and nothing else. A run that another still writing there
+// keeps out takes nothing of that run's.
+TEST_F(RunTest, TheNextRunRemovesWhatAKilledRunLeft) {
+    fs::path out = directory / "out";
+    fs::create_directory(out);
+    fs::path precious = directory / "precious";
+    std::ofstream(precious) << "precious\n";
+    // Look-alikes of temporary files that vod-headless never makes: they stay.
+    const char* others[] = {".sounds.log.ABC12", ".sounds.log.ABC123.bak", "sounds.log.ABC123",
+                            ".notes.txt.ABC123", ".a b.png.ABC123",        ".a.png.ABC-12",
+                            ".heard.wav.ABC12!"};
+    for (const char* name : others) {
+        std::ofstream(out / name) << "mine\n";
+    }
+    fs::create_symlink(precious, out / ".trace.log.ABC123");
+    fs::create_directory(out / ".sounds.log.ABC123");
+    const Files theirs = FilesIn(out);
+
+    auto names = [&out] {
+        std::set<std::string> all;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+            all.insert(entry.path().filename().string());
+        }
+        return all;
+    };
+    Running killed = StartLastingRun(out, "0 shot old\n");
+    std::set<std::string> left;
+    for (const std::string& name : names()) {
+        left.insert(theirs.contains(name) ? "" : name.substr(0, name.rfind('.')));
+    }
+    const std::set<std::string> temporaries = {"", ".old.png", ".sounds.log", ".trace.log"};
+    EXPECT_EQ(left, temporaries);
+    fs::path script = WriteScript("100 shot a\n200 tap ESCAPE\n");
+    const std::set<std::string> during = names();
+    Outcome refused = Start({"--script", script.string(), "--out", out.string()});
+    EXPECT_EQ(refused.status, 2) << refused.stderrText;
+    EXPECT_EQ(names(), during);
+    ASSERT_EQ(kill(killed.pid, SIGKILL), 0);
+    EXPECT_EQ(Finish(killed).status, 1000 + SIGKILL);
+
+    Outcome next =
+        Start({"--script", script.string(), "--out", out.string(), "--trace", "--audio"});
+    EXPECT_EQ(next.status, 27) << next.stderrText;
+    Files after = FilesIn(out);
+    EXPECT_EQ(Changed(theirs, after), "a.png heard.wav sounds.log trace.log ");
+    EXPECT_EQ(ReadAll(precious), "precious\n");
+}
+
 // Two runs into one folder at once would each replace the other's files: the second is refused
 // before it writes anything, and the folder is free again once the first has ended.
 TEST_F(RunTest, ASecondRunIntoTheSameOutIsRefused) {
