@@ -136,6 +136,10 @@ if(VOD_TESTS)
              COMMAND bash ${PROJECT_SOURCE_DIR}/dist/check_install.sh ${PROJECT_BINARY_DIR})
     add_test(NAME package_deb
              COMMAND bash ${PROJECT_SOURCE_DIR}/dist/check_deb.sh ${PROJECT_BINARY_DIR})
+    # README's recipe: the deb preset of its own, which needs none of the tests' packages.
+    add_test(NAME package_deb_preset
+             COMMAND bash ${PROJECT_SOURCE_DIR}/dist/check_deb_preset.sh ${PROJECT_SOURCE_DIR})
+    set_tests_properties(package_deb_preset PROPERTIES LABELS package)
     # Each rewrites and then restores the build's install_manifest.txt: one at a time.
     set_tests_properties(package_install package_deb
                          PROPERTIES LABELS package RESOURCE_LOCK vod_install_manifest)

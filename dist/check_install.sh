@@ -81,6 +81,25 @@ if [[ -f "$svg" ]] && command -v xmllint >/dev/null; then
         fail "vod.svg has no glyph outline"
 fi
 
+# The manual page reads right whatever the locale, with no warning: the pause sign's Chinese in
+# its characters on a UTF-8 terminal, in pinyin where man writes ASCII (the C locale, root's on a
+# fresh system).
+page="$prefix/share/man/man6/vod.6.gz"
+if [[ -f "$page" ]] && command -v man >/dev/null; then
+    for case in "C|\"Zanting / Paused\" (the first word in Chinese characters)" \
+        "C.UTF-8|“暂停 / Paused”"; do
+        locale=${case%%|*} sign=${case#*|}
+        LC_ALL=$locale MANWIDTH=100 man -l "$page" >"$WORK/man.txt" 2>"$WORK/man-errors.txt" ||
+            fail "man -l vod.6.gz in the $locale locale failed"
+        [[ ! -s "$WORK/man-errors.txt" ]] ||
+            fail "man warned in the $locale locale: $(cat "$WORK/man-errors.txt")"
+        tr -s ' \n' ' ' <"$WORK/man.txt" | grep -qF "$sign" ||
+            fail "the $locale locale's manual page lacks the sign $sign"
+    done
+else
+    echo "man is not installed (scripts/install-deps): the manual page was not read"
+fi
+
 # The installed program runs: without a display it says so in one line and fails.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$prefix/bin/vod" >/dev/null \

@@ -214,6 +214,12 @@ void StopOnSignals(void (*onSignal)(int)) {
     action.sa_handler = NoteStopSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // One that whoever started the run ignores stays ignored: nohup's SIGHUP, SIGINT in a
+        // shell's background job. They asked for the run to outlive that signal.
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+            continue;
+        }
         sigaction(signal, &action, nullptr);
     }
 }

@@ -29,7 +29,8 @@ void Configure(RunConfiguration configuration);
 
 // Called by vod-headless first thing: from now on SIGINT, SIGTERM and SIGHUP only note
 // themselves, and the next host call (the program makes one every few microseconds of a virtual
-// run) or HonourStopSignal calls onSignal with the signal, which must not return.
+// run) or HonourStopSignal calls onSignal with the signal, which must not return. A signal that
+// was ignored when the program started (under nohup, in a background job) stays ignored.
 void StopOnSignals(void (*onSignal)(int signal));
 // Called by the host at each of its calls and by long work outside them (mixing the heard sound,
 // the end of a run): calls onSignal if a signal has come.

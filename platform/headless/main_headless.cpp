@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +39,8 @@ constexpr const char* help =
     "line, script or --out (or an --out another run is writing into); 124 when stopped by\n"
     "the time limit; 125 when an output file could not be written completely (it is named on\n"
     "stderr and removed); 128 + N when stopped by signal N (SIGHUP 129, SIGINT 130, SIGTERM\n"
-    "143), with no file of the run kept.\n";
+    "143), with no file of the run kept. A signal ignored by whoever started the run (nohup's\n"
+    "SIGHUP) stays ignored.\n";
 constexpr int helpFailedStatus = 1;
 constexpr int usageStatus = 2;
 constexpr int timeLimitStatus = 124;
@@ -242,20 +244,32 @@ bool PrepareOutDirectory(const std::string& path, std::string* problem) {
 }
 
 // Keeps the directory that --out names to this run until it exits: a second run writing there at
-// the same time would replace this run's files with its own while both reported success.
-bool LockOutDirectory(const std::string& path, std::string* problem) {
+// the same time would replace this run's files with its own while both reported success. held
+// tells whether the lock was had: a file system that has no locks at all lets the run go
+// unguarded rather than not at all.
+bool LockOutDirectory(const std::string& path, bool* held, std::string* problem) {
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         *problem = "cannot open " + path + ": " + strerror(errno);
         return false;
     }
-    // A file system that has no locks at all lets the run go unguarded rather than not at all.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    *held = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!*held && errno == EWOULDBLOCK) {
         *problem = path + " is in use by another run of vod-headless";
         close(fd);
         return false;
     }
     return true; // the descriptor, and with it the lock, lasts as long as the process
+}
+
+// The names of the files vod-headless writes into DIR: its logs, the heard sound and the shots.
+bool IsOutputName(std::string_view name) {
+    if (name == "sounds.log" || name == "trace.log" || name == "heard.wav") {
+        return true;
+    }
+    std::string_view shot = name.substr(0, name.size() - 4);
+    return name.ends_with(".png") && shot.size() <= headless::maxShotNameBytes &&
+           headless::IsShotName(shot);
 }
 
 bool OpenLog(const char* name, headless::OutputFile* log) {
@@ -373,12 +387,18 @@ int main(int argc, char** argv) {
         }
     }
     if (options.out) {
+        bool locked = false;
         if (!PrepareOutDirectory(*options.out, &problem) ||
-            !LockOutDirectory(*options.out, &problem)) {
+            !LockOutDirectory(*options.out, &locked, &problem)) {
             fprintf(stderr, "vod-headless: --out: %s\n", problem.c_str());
             return usageStatus;
         }
         outDirectory = *options.out;
+        // What a run killed outright left (a trace can be gigabytes). Without the lock another
+        // run could still be writing them.
+        if (locked) {
+            headless::RemoveStaleTemporaries(outDirectory, IsOutputName);
+        }
         headless::HoldOutputFiles();
         // A log that cannot even be created is refused before the game starts.
         if (!OpenLog("sounds.log", &soundLog) ||

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,24 @@ struct Pending {
 // Every temporary file that exists, open or complete, in the order they were made.
 std::vector<Pending> pending;
 bool holding = false;
+
+// A temporary file is the target's name, hidden, with this suffix, which mkostemp fills with
+// six letters or digits.
+constexpr std::string_view temporarySuffix = ".XXXXXX";
+
+// The target's file name if name is one that OpenOutputFile gives a temporary file, else "".
+std::string_view TargetOfTemporary(std::string_view name) {
+    if (name.size() <= 1 + temporarySuffix.size() || name[0] != '.' ||
+        name[name.size() - temporarySuffix.size()] != '.') {
+        return "";
+    }
+    for (char c : name.substr(name.size() - temporarySuffix.size() + 1)) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return "";
+        }
+    }
+    return name.substr(1, name.size() - 1 - temporarySuffix.size());
+}
 
 // Whether the target may be replaced: it is absent or a regular file (an earlier run's). A
 // rename never follows a link, but one in the target's place was put there by someone, and
@@ -86,7 +105,8 @@ bool OpenOutputFile(const std::string& path, OutputFile* output, std::string* er
     }
     // A hidden name in the same folder, so that the rename stays on one file system.
     size_t base = path.rfind('/') + 1; // 0 without a folder
-    output->temporary = path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";
+    output->temporary =
+        path.substr(0, base) + "." + path.substr(base) + std::string(temporarySuffix);
     output->fd = mkostemp(output->temporary.data(), O_CLOEXEC);
     if (output->fd < 0) {
         *error = strerror(errno);
@@ -141,6 +161,25 @@ std::vector<OutputFailure> PlaceHeldFiles() {
         }
     }
     return failures;
+}
+
+void RemoveStaleTemporaries(const std::string& directory,
+                            bool (*isOutputName)(std::string_view name)) {
+    DIR* folder = opendir(directory.c_str());
+    if (folder == nullptr) {
+        return; // the run's own files then fail with the reason
+    }
+    while (const dirent* entry = readdir(folder)) {
+        std::string_view target = TargetOfTemporary(entry->d_name);
+        struct stat status {};
+        // Never a link, a folder or anything else: no temporary file of ours is one.
+        if (!target.empty() && isOutputName(target) &&
+            fstatat(dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode)) {
+            unlinkat(dirfd(folder), entry->d_name, 0);
+        }
+    }
+    closedir(folder);
 }
 
 void RemoveOutputFiles() {

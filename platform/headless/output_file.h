@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace headless {
@@ -46,6 +47,14 @@ struct OutputFailure {
 // Called by vod-headless when its run ends: renames every held file over its target, in the order
 // they were completed. Returns those that could not be put in place (and are removed).
 std::vector<OutputFailure> PlaceHeldFiles();
+
+// Called by vod-headless once it holds the lock on its output folder, before it writes there:
+// removes the temporary files that an earlier run was killed before it could remove (SIGKILL,
+// the out-of-memory killer), those of the targets isOutputName accepts (a file name without its
+// folder) and no others. Only regular files named as OpenOutputFile names them go; a run still
+// writing into the folder holds its lock, so nothing of a run under way is ever taken.
+void RemoveStaleTemporaries(const std::string& directory,
+                            bool (*isOutputName)(std::string_view name));
 
 // Called when a signal ends the run: removes every temporary file, open or held, so that no file
 // of this run appears and every target keeps what it held.

@@ -130,13 +130,6 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
     return words;
 }
 
-bool IsShotName(std::string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-';
-    });
-}
-
 std::string BinaryByte(unsigned char byte) {
     const char* digits = "0123456789ABCDEF";
     return std::string("binary byte 0x") + digits[byte >> 4] + digits[byte & 0xF] +
@@ -219,6 +212,13 @@ std::string ParseEvent(const std::vector<std::string_view>& words, ScriptEvent* 
 }
 
 } // namespace
+
+bool IsShotName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
+    });
+}
 
 int ScriptKeyCode(std::string_view name) {
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {

@@ -36,6 +36,11 @@ struct ScriptEvent {
 // "line N: problem", and leaves events empty.
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>* events, std::string* error);
 
+// Called by the parser and by vod-headless, which clears what killed runs left of their shots:
+// whether a shot's name has only the characters a script may use (letters, digits, _ and -). The
+// length is checked apart (maxShotNameBytes), for a message of its own.
+bool IsShotName(std::string_view name);
+
 // The virtual-key code of a script key name, or 0 when the name is not one of the script's keys.
 int ScriptKeyCode(std::string_view name);
 // The script's name of a virtual-key code, for trace lines; "" for a key scripts cannot name.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Linux game, vod, under faults: no display at all, a display that never answers, the display
 # lost in play, signals, no audio device, no usable font, the window closed during an end
-# screen's pause, a burst of resizes during play, every way of ending while the player has paused.
-# Each case but the first two runs on a private Xvfb, with keys from xdotool.
+# screen's pause, a burst of resizes during play, every way of ending while the player has paused;
+# and the statuses of the game's own end. Each case but the first two runs on a private Xvfb,
+# with keys from xdotool.
 #
 #   display_faults.sh CASE VOD X_CLIENT
 #   CASE: no-display | silent-display | lost-display | signals | no-audio | no-font |
-#         end-screen-close | resize-burst | paused
+#         end-screen-close | resize-burst | paused | natural-end
 set -euo pipefail
 
 case_name=$1
@@ -34,7 +35,7 @@ fail() {
     FAILURES=$((FAILURES + 1))
 }
 
-readonly VK_F1=112
+readonly VK_F1=112 VK_F2=113
 
 # launch_vod [ENV...]: starts vod in the background as a terminal would start it, with SIGINT
 # not ignored (a script's background jobs ignore it), and without an audio device (whose absence
@@ -346,6 +347,25 @@ paused)
             expect_status "$expected"
         done
     done
+    ;;
+natural-end)
+    # The game lost by itself ends with the last message's parameter: the timer's id 1, since no
+    # key comes after the paddle is left at the wall (held Left for a second or more, whatever the
+    # start, makes the game lose in some 7 s of play, 3 s of lose screen after). After F2 it is
+    # F2's code.
+    start_display
+    start_vod
+    start_play
+    xdotool keydown Left
+    sleep 2
+    xdotool keyup Left
+    finish_vod 40
+    expect_status 1
+    start_vod
+    start_play
+    xdotool key F2
+    finish_vod 30
+    expect_status "$VK_F2"
     ;;
 *)
     echo "unknown case $case_name" >&2

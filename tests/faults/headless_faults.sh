@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Whole games on vod-headless under faults: no usable font, input and closing during an end
-# screen's pause, a burst of resizes during play. Each must still run to its normal end; without
-# a font, stderr names each face once.
+# screen's pause, a burst of resizes during play; and the statuses of a natural end. Each must
+# still run to its normal end; without a font, stderr names each face once.
 #
-#   headless_faults.sh CASE VOD_HEADLESS     CASE: no-font | end-screen-pause | resize-burst
+#   headless_faults.sh CASE VOD_HEADLESS
+#   CASE: no-font | end-screen-pause | resize-burst | natural-end
 set -euo pipefail
 
 case_name=$1
@@ -114,6 +115,29 @@ ${burst}1700 shot after_burst
     if ((brick < 2000)); then
         fail "resize-burst: the top-left brick is not back after the burst ($brick pixels)"
     fi
+    ;;
+natural-end)
+    # A game lost by itself (Left held, then the paddle left at the wall: the lose screen starts
+    # at 7585 ms) ends with the parameter of the last message taken before it: the timer's id 1
+    # as a rule (its last tick at 7000 ms), the paint after a resize's 0, a key's code.
+    # name | the last events | status
+    cases=(
+        "timer||1"
+        "paint|7200 resize 640 480|0"
+        "key-up|7300 tap A|65"
+        "key-down|7560 down LEFT|37"
+    )
+    for entry in "${cases[@]}"; do
+        IFS='|' read -r name events status <<<"$entry"
+        run_game "$name" "$start_play
+400 down LEFT
+2400 up LEFT
+$events"
+        expect_status "$name" "$status"
+        if ! grep -q ' PlaySoundA "french22"' "$WORK/$name/trace.log"; then
+            fail "$name: the game was not lost by itself"
+        fi
+    done
     ;;
 *)
     echo "unknown case $case_name" >&2

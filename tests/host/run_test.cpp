@@ -3,7 +3,9 @@
 #include "platform/headless/png_file.h"
 #include "platform/headless/script_headless.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -65,9 +67,10 @@ class RunTest : public ::testing::Test {
     }
 
     // Starts it, with standard output to output (in the test's directory unless absolute) and
-    // standard error to a file of its own.
-    Running Launch(const std::vector<std::string>& arguments,
-                   const fs::path& output = "stdout.txt") {
+    // standard error to a file of its own, and with the stopping signals at their defaults but
+    // those in ignored, whatever the test itself was started with.
+    Running Launch(const std::vector<std::string>& arguments, const fs::path& output = "stdout.txt",
+                   const std::vector<int>& ignored = {}) {
         std::vector<std::string> all = {FAKE_GAME};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -85,6 +88,10 @@ class RunTest : public ::testing::Test {
             if (fd < 0 || dup2(fd, 2) < 0 || outFd < 0 || dup2(outFd, 1) < 0 ||
                 chdir(cwd.c_str()) != 0) {
                 _exit(99);
+            }
+            for (int stop : {SIGINT, SIGTERM, SIGHUP}) {
+                bool ignore = std::find(ignored.begin(), ignored.end(), stop) != ignored.end();
+                signal(stop, ignore ? SIG_IGN : SIG_DFL);
             }
             execv(argv[0], argv.data());
             _exit(98);
@@ -115,13 +122,15 @@ class RunTest : public ::testing::Test {
 
     // A run into out that lasts (the fake game's title waits for a key) and writes every file,
     // once it is under way: when files of its own have appeared in out.
-    Running StartLastingRun(const fs::path& out, const std::string& script) {
+    Running StartLastingRun(const fs::path& out, const std::string& script,
+                            const std::vector<int>& ignored = {}) {
         auto entries = [&out] {
             return std::distance(fs::directory_iterator(out), fs::directory_iterator());
         };
         auto before = entries();
         Running run = Launch({"--script", WriteScript(script).string(), "--out", out.string(),
-                              "--trace", "--audio", "--max-ms", "97391547"});
+                              "--trace", "--audio", "--max-ms", "97391547"},
+                             "stdout.txt", ignored);
         for (int waited = 0; entries() == before && waited < 10000; ++waited) {
             usleep(1000);
         }
@@ -556,6 +565,92 @@ TEST_F(RunTest, ASignalEndsTheRunAndKeepsNoneOfItsFiles) {
             << stopped.stderrText;
         EXPECT_EQ(Changed(earlier, FilesIn(out)), "") << name;
     }
+}
+
+// The bytes of a run's trace so far, under its temporary name.
+uintmax_t TraceWritten(const fs::path& out) {
+    uintmax_t bytes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+        if (entry.path().filename().string().starts_with(".trace.log.")) {
+            bytes += entry.file_size();
+        }
+    }
+    return bytes;
+}
+
+// A signal that the run's starter ignores stays ignored, as nohup asks of SIGHUP and a shell of
+// SIGINT in a background job: the run goes on writing its trace after it, and another signal
+// still stops it.
+TEST_F(RunTest, ASignalTheStarterIgnoresStaysIgnored) {
+    fs::path out = directory / "out";
+    fs::create_directory(out);
+    const std::pair<int, int> cases[] = {{SIGHUP, SIGTERM}, {SIGINT, SIGTERM}, {SIGTERM, SIGINT}};
+    for (const auto& [ignored, stop] : cases) {
+        SCOPED_TRACE(strsignal(ignored));
+        Running run = StartLastingRun(out, "", {ignored});
+        ASSERT_EQ(kill(run.pid, ignored), 0);
+        // The trace goes to disk a mebibyte at a time: two more mean that a whole write began
+        // after the signal was sent, and so after the signal reached the run.
+        uintmax_t written = TraceWritten(out);
+        for (int waited = 0; TraceWritten(out) < written + (2 << 20) && waited < 10000; ++waited) {
+            usleep(1000);
+        }
+        EXPECT_GE(TraceWritten(out), written + (2 << 20)) << "the run stopped writing";
+        kill(run.pid, stop);
+        Outcome stopped = Finish(run);
+        EXPECT_EQ(stopped.status, 128 + stop) << stopped.stderrText;
+        EXPECT_TRUE(fs::is_empty(out));
+    }
+}
+
+// A run killed outright (SIGKILL, the out-of-memory killer) cannot remove its temporary files:
+// the next run that has the folder to itself removes those of every name vod-headless writes,
+// shots of other scripts' names too, and nothing else. A run that another still writing there
+// keeps out takes nothing of that run's.
+TEST_F(RunTest, TheNextRunRemovesWhatAKilledRunLeft) {
+    fs::path out = directory / "out";
+    fs::create_directory(out);
+    fs::path precious = directory / "precious";
+    std::ofstream(precious) << "precious\n";
+    // Look-alikes of temporary files that vod-headless never makes: they stay.
+    const char* others[] = {".sounds.log.ABC12", ".sounds.log.ABC123.bak", "sounds.log.ABC123",
+                            ".notes.txt.ABC123", ".a b.png.ABC123",        ".a.png.ABC-12",
+                            ".heard.wav.ABC12!"};
+    for (const char* name : others) {
+        std::ofstream(out / name) << "mine\n";
+    }
+    fs::create_symlink(precious, out / ".trace.log.ABC123");
+    fs::create_directory(out / ".sounds.log.ABC123");
+    const Files theirs = FilesIn(out);
+
+    auto names = [&out] {
+        std::set<std::string> all;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+            all.insert(entry.path().filename().string());
+        }
+        return all;
+    };
+    Running killed = StartLastingRun(out, "0 shot old\n");
+    std::set<std::string> left;
+    for (const std::string& name : names()) {
+        left.insert(theirs.contains(name) ? "" : name.substr(0, name.rfind('.')));
+    }
+    const std::set<std::string> temporaries = {"", ".old.png", ".sounds.log", ".trace.log"};
+    EXPECT_EQ(left, temporaries);
+    fs::path script = WriteScript("100 shot a\n200 tap ESCAPE\n");
+    const std::set<std::string> during = names();
+    Outcome refused = Start({"--script", script.string(), "--out", out.string()});
+    EXPECT_EQ(refused.status, 2) << refused.stderrText;
+    EXPECT_EQ(names(), during);
+    ASSERT_EQ(kill(killed.pid, SIGKILL), 0);
+    EXPECT_EQ(Finish(killed).status, 1000 + SIGKILL);
+
+    Outcome next =
+        Start({"--script", script.string(), "--out", out.string(), "--trace", "--audio"});
+    EXPECT_EQ(next.status, 27) << next.stderrText;
+    Files after = FilesIn(out);
+    EXPECT_EQ(Changed(theirs, after), "a.png heard.wav sounds.log trace.log ");
+    EXPECT_EQ(ReadAll(precious), "precious\n");
 }
 
 // Two runs into one folder at once would each replace the other's files: the second is refused
