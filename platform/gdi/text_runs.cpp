@@ -71,10 +71,13 @@ RowSpan DrawScaledText(const Canvas& canvas, const FieldToPicture& map, long lon
     for (uint32_t code : codes) {
         width += GlyphOf(fieldFont, code).advance;
     }
-    long long top = map.Y(y);
-    RowSpan rows{top, map.Y(y + CellHeight(fieldFont))};
+    // The cells keep a pixel however small the picture.
+    PictureSpan cellRows = map.Rows(y, y + CellHeight(fieldFont));
+    long long top = cellRows.first;
+    RowSpan rows{top, cellRows.end};
     if (colours.opaque) {
-        FillBox(canvas, map.X(x), top, map.X(x + width), rows.bottom, colours.background);
+        PictureSpan cellColumns = map.Columns(x, x + width);
+        FillBox(canvas, cellColumns.first, top, cellColumns.end, rows.bottom, colours.background);
     }
     if (!HasGlyphs(pictureFont)) {
         return rows;
