@@ -480,13 +480,34 @@ int DrawScaledLine(const Canvas& canvas, const FieldToPicture& map, int x0, int 
         });
 }
 
+namespace {
+
+// A picture is at most 16384 pixels a side, so for field coordinates this far from 0 (any int's
+// are) the products below fit 64 bits, where a division by a constant is a multiplication:
+// every drawing call maps a few of them, and a 128-bit division costs tens of nanoseconds.
+constexpr long long fastCoordinateLimit = 1LL << 40;
+
+// floor(numerator / denominator) for a constant denominator > 0, in 64 bits, or in 128 where a
+// coordinate lies beyond the limit.
+template <long long denominator>
+long long FloorDivBy(long long coordinate, long long factor, long long offset) {
+    if (coordinate > -fastCoordinateLimit && coordinate < fastCoordinateLimit) {
+        long long numerator = coordinate * factor + offset;
+        long long quotient = numerator / denominator;
+        return quotient - (numerator % denominator < 0 ? 1 : 0);
+    }
+    return FloorDiv(Wide(coordinate) * factor + offset, denominator);
+}
+
+} // namespace
+
 long long FieldToPicture::X(long long x) const {
     // Rounded to the nearest picture column, halves up: floor((2 x W + 800) / 1600).
-    return FloorDiv(Wide(2) * x * width + 800, 1600);
+    return FloorDivBy<1600>(x, 2LL * width, 800);
 }
 
 long long FieldToPicture::Y(long long y) const {
-    return FloorDiv(Wide(2) * y * height + 600, 1200);
+    return FloorDivBy<1200>(y, 2LL * height, 600);
 }
 
 PictureSpan FieldToPicture::Columns(long long left, long long right) const {
@@ -494,7 +515,7 @@ PictureSpan FieldToPicture::Columns(long long left, long long right) const {
     if (span.first == span.end && left < right) {
         // The column under the middle, (left + right) / 2 field columns in: the pixel a one-pixel
         // line lands on however the picture's column edges fall around it.
-        span.first = FloorDiv((Wide(left) + right) * width, 1600);
+        span.first = FloorDivBy<1600>(left + right, width, 0);
         span.end = span.first + 1;
     }
     return span;
@@ -503,7 +524,7 @@ PictureSpan FieldToPicture::Columns(long long left, long long right) const {
 PictureSpan FieldToPicture::Rows(long long top, long long bottom) const {
     PictureSpan span{Y(top), Y(bottom)};
     if (span.first == span.end && top < bottom) {
-        span.first = FloorDiv((Wide(top) + bottom) * height, 1200);
+        span.first = FloorDivBy<1200>(top + bottom, height, 0);
         span.end = span.first + 1;
     }
     return span;
