@@ -1,7 +1,7 @@
 // Every element of the title, play, win and lose screens shows in the picture at every size a
-// window or page may give it, from a quarter of the field's to six times, odd pixel counts among
-// them: wherever the field has an element's ink, the picture has it at the scaled place, and the
-// bricks and the paddle keep their outlines round their fills.
+// window or page may give it, from a quarter of the field's to nearly six times, odd pixel counts
+// among them: wherever the field has an element's ink, the picture has it at the scaled place, and
+// the bricks and the paddle keep their outlines round their fills.
 #include "headless_shots.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ constexpr const char* winScript = "5500 shot title\n"
 constexpr const char* loseScript = "1000 tap RETURN\n"
                                    "1500 tap F2\n"
                                    "2000 shot lose\n";
-// What the two games end with: the last message's parameter.
+// What the two games end with: the last message's parameter, the key that ended play (F1, F2).
 constexpr int winStatus = 112;
 constexpr int loseStatus = 113;
 
