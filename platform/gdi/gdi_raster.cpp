@@ -659,14 +659,19 @@ uint32_t Mix(uint32_t fore, uint32_t back, uint32_t a) {
 
 void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background,
                        double contrast) {
+    if (!table->weighted || table->contrast != contrast) {
+        for (uint32_t a = 0; a < 256; ++a) {
+            table->weight[a] =
+                contrast == 1
+                    ? static_cast<uint8_t>(a)
+                    : static_cast<uint8_t>(std::lround(255 * std::pow(a / 255.0, 1 / contrast)));
+        }
+        table->weighted = true;
+    }
     table->foreground = foreground;
     table->background = background;
     table->contrast = contrast;
     for (uint32_t a = 0; a < 256; ++a) {
-        table->weight[a] =
-            contrast == 1
-                ? static_cast<uint8_t>(a)
-                : static_cast<uint8_t>(std::lround(255 * std::pow(a / 255.0, 1 / contrast)));
         table->over[a] = Mix(foreground, background, table->weight[a]);
     }
 }

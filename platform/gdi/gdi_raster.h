@@ -107,12 +107,14 @@ struct BlendTable {
     uint32_t foreground = 0;
     uint32_t background = 0;
     double contrast = 1;
+    bool weighted = false; // weight is filled for contrast
     uint8_t weight[256] = {};
     uint32_t over[256] = {};
 };
 
 // Called by text output once for each text: fills the table for its two colours, and contrast
-// (1: none; above 1, weight(a) = 255 (a / 255)^(1 / contrast)).
+// (1: none; above 1, weight(a) = 255 (a / 255)^(1 / contrast)). The weights are worked out again
+// only when the contrast is not the table's last one.
 void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background,
                        double contrast = 1);
 
