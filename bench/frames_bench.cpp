@@ -9,6 +9,10 @@
 // frames (not the parts) end in a busy-wait on the virtual clock; its cost (a run of clock
 // reads) is measured on its own and taken off. The summary lines at the end, "NAME VALUE", are
 // what bench/run reads.
+//
+// With --picture WxH every frame also draws the picture of that size beside the field, as a
+// window or page of that size has it drawn (SetPictureSize): what the frames cost a player whose
+// window is not 800 x 600. The fills stay the field's.
 #include "core/game_state.h"
 #include "platform/headless/host_headless.h"
 #include "platform/host.h"
@@ -127,8 +131,8 @@ double WaitMicros(DWORD milliseconds) {
 
 // WinMain's start, then two title frames (the second one is the steady kind, on black cells)
 // with the prompt showing; play then has every brick standing and the ball in mid-field on its
-// way down: a frame with no hit.
-void SetUpOnce() {
+// way down: a frame with no hit. A picture size other than 0 x 0 is taken before the first frame.
+void SetUpOnce(int pictureWidth, int pictureHeight) {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = BenchWindowProc;
@@ -141,6 +145,10 @@ void SetUpOnce() {
     if (gameWindow == nullptr || surface == nullptr) {
         fprintf(stderr, "frames_bench: no window on the headless host\n");
         exit(1);
+    }
+    if (pictureWidth > 0) {
+        standin::SetPictureSize(pictureWidth, pictureHeight);
+        standin::PresentPicture();
     }
     SetUpGame();
     game.gameSeconds = 1;
@@ -240,10 +248,35 @@ void PrintSummary(const MedianReporter& reporter, const char* name, const FrameK
     printf("%s_wait_us %.3f\n", name, frame.waitMicros);
 }
 
+// Takes --picture WxH out of the arguments, for Google Benchmark to read the rest; false when it
+// is there but not two sizes from 1 to 16384.
+bool TakePictureSize(int* argc, char** argv, int* width, int* height) {
+    for (int i = 1; i < *argc; ++i) {
+        if (std::string(argv[i]) != "--picture") {
+            continue;
+        }
+        char end = 0;
+        if (i + 1 >= *argc || sscanf(argv[i + 1], "%dx%d%c", width, height, &end) != 2 ||
+            *width < 1 || *height < 1 || *width > 16384 || *height > 16384) {
+            return false;
+        }
+        std::copy(argv + i + 2, argv + *argc, argv + i);
+        *argc -= 2;
+        return true;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    SetUpOnce();
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    if (!TakePictureSize(&argc, argv, &pictureWidth, &pictureHeight)) {
+        fprintf(stderr, "frames_bench: --picture takes WIDTHxHEIGHT, each 1 to 16384\n");
+        return 2;
+    }
+    SetUpOnce(pictureWidth, pictureHeight);
     const std::pair<const char*, FrameKind*> frames[] = {{"play_frame", &play},
                                                          {"play_frame_changing", &playChanging},
                                                          {"title_frame", &title},

@@ -99,16 +99,23 @@ const Glyph& CachedGlyph(SizedFont* font, uint32_t codePoint) {
     return font->glyphs.emplace(codePoint, GlyphFromTable(font, codePoint)).first->second;
 }
 
-std::unique_ptr<SizedFont> MakeSizedFont(const std::string& gbkFace, int height) {
+// A font with cells and no glyphs, as without any font file.
+std::unique_ptr<SizedFont> CellsOnly(int height) {
     auto font = std::make_unique<SizedFont>();
-    font->entry = fontsDisabled ? nullptr : FindEntry(gbkFace, height);
-    if (font->entry != nullptr) {
-        font->cellHeight = font->entry->cellHeight;
-        font->ascent = font->entry->ascent;
-    } else {
-        font->cellHeight = height > 0 ? height : height < 0 ? -height : defaultCellHeight;
-        font->ascent = font->cellHeight * 4 / 5;
+    font->cellHeight = height > 0 ? height : height < 0 ? -height : defaultCellHeight;
+    font->ascent = font->cellHeight * 4 / 5;
+    return font;
+}
+
+std::unique_ptr<SizedFont> MakeSizedFont(const std::string& gbkFace, int height) {
+    const TableFont* entry = fontsDisabled ? nullptr : FindEntry(gbkFace, height);
+    if (entry == nullptr) {
+        return CellsOnly(height);
     }
+    auto font = std::make_unique<SizedFont>();
+    font->entry = entry;
+    font->cellHeight = entry->cellHeight;
+    font->ascent = entry->ascent;
     return font;
 }
 
@@ -133,17 +140,21 @@ const char* FamilyOf(const std::string& gbkFace) {
     return nullptr;
 }
 
+// Every font of a picture at another size comes from the glyph source, whatever its height: the
+// table holds only the characters the field draws at each of its heights, and a scaled font whose
+// height happens to be one of them (the win screen's ratio line at 80 pixels, the caption's
+// height) draws other characters. Without a source the picture's texts have cells only.
 SizedFont* OpenPictureFont(const std::string& gbkFace, int height) {
     FontState& state = State();
     std::pair<std::string, int> key(gbkFace, height);
     if (auto known = state.picture.find(key); known != state.picture.end()) {
         return known->second.get();
     }
-    std::unique_ptr<SizedFont> font = MakeSizedFont(gbkFace, height);
-    const char* family = FamilyOf(gbkFace);
+    std::unique_ptr<SizedFont> font = CellsOnly(height);
+    const char* family = fontsDisabled ? nullptr : FamilyOf(gbkFace);
     int cellHeight = 0;
     int ascent = 0;
-    if (font->entry == nullptr && !fontsDisabled && glyphSource != nullptr && family != nullptr &&
+    if (glyphSource != nullptr && family != nullptr &&
         glyphSource->open(family, height, &cellHeight, &ascent)) {
         font->hostFamily = family;
         font->hostHeight = height;

@@ -9,10 +9,11 @@
 
 namespace gdi {
 
-// Glyphs at the heights the table does not hold, for a picture drawn at another scale (the
-// window's own pixels): the host draws them in the face the table was made from (the browser:
-// the page, with those faces subset to the game's characters). Without a source, such heights
-// have cells only.
+// Glyphs for a picture drawn at another scale (the window's own pixels), at every height: the
+// table serves the field only, since it holds just the characters the field draws at each of
+// its heights. The host draws them in the face the table was made from (the browser: the page,
+// with those faces subset to the game's characters). Without a source, a picture's texts have
+// cells only.
 struct GlyphSource {
     // The face's cell height and ascent at a CreateFontA height; false when it cannot draw it.
     bool (*open)(const char* family, int height, int* cellHeight, int* ascent);

@@ -435,10 +435,12 @@ int TraceLine(long long limitWidth, long long limitHeight, int x0, int y0, int x
     return nextPhase;
 }
 
-// The picture's pixels under field pixel (x, y), and under field pixels [x0, x1) of row y.
+// The picture's pixels a field pixel (x, y) is drawn on: at least one.
 void FillFieldPixel(const Canvas& canvas, const FieldToPicture& map, long long x, long long y,
                     uint32_t colour) {
-    FillBox(canvas, map.X(x), map.Y(y), map.X(x + 1), map.Y(y + 1), colour);
+    PictureSpan columns = map.Columns(x, x + 1);
+    PictureSpan rows = map.Rows(y, y + 1);
+    FillBox(canvas, columns.first, rows.first, columns.end, rows.end, colour);
 }
 
 } // namespace
@@ -471,19 +473,92 @@ int DrawScaledLine(const Canvas& canvas, const FieldToPicture& map, int x0, int 
             from = std::max<long long>(from, -1);
             to = std::min<long long>(to, fieldWidth + 1);
             if (from < to) {
-                FillBox(canvas, map.X(from), map.Y(y), map.X(to), map.Y(y + 1), colour);
+                PictureSpan columns = map.Columns(from, to);
+                PictureSpan rows = map.Rows(y, y + 1);
+                FillBox(canvas, columns.first, rows.first, columns.end, rows.end, colour);
             }
         });
 }
 
+namespace {
+
+// A picture is at most 16384 pixels a side, so for field coordinates this far from 0 (any int's
+// are) the products below fit 64 bits, where a division by a constant is a multiplication:
+// every drawing call maps a few of them, and a 128-bit division costs tens of nanoseconds.
+constexpr long long fastCoordinateLimit = 1LL << 40;
+
+// floor(numerator / denominator) for a constant denominator > 0, in 64 bits, or in 128 where a
+// coordinate lies beyond the limit.
+template <long long denominator>
+long long FloorDivBy(long long coordinate, long long factor, long long offset) {
+    if (coordinate > -fastCoordinateLimit && coordinate < fastCoordinateLimit) {
+        long long numerator = coordinate * factor + offset;
+        long long quotient = numerator / denominator;
+        return quotient - (numerator % denominator < 0 ? 1 : 0);
+    }
+    return FloorDiv(Wide(coordinate) * factor + offset, denominator);
+}
+
+} // namespace
+
 long long FieldToPicture::X(long long x) const {
     // Rounded to the nearest picture column, halves up: floor((2 x W + 800) / 1600).
-    return FloorDiv(Wide(2) * x * width + 800, 1600);
+    return FloorDivBy<1600>(x, 2LL * width, 800);
 }
 
 long long FieldToPicture::Y(long long y) const {
-    return FloorDiv(Wide(2) * y * height + 600, 1200);
+    return FloorDivBy<1200>(y, 2LL * height, 600);
 }
+
+PictureSpan FieldToPicture::Columns(long long left, long long right) const {
+    PictureSpan span{X(left), X(right)};
+    if (span.first == span.end && left < right) {
+        // The column under the middle, (left + right) / 2 field columns in: the pixel a one-pixel
+        // line lands on however the picture's column edges fall around it.
+        span.first = FloorDivBy<1600>(left + right, width, 0);
+        span.end = span.first + 1;
+    }
+    return span;
+}
+
+PictureSpan FieldToPicture::Rows(long long top, long long bottom) const {
+    PictureSpan span{Y(top), Y(bottom)};
+    if (span.first == span.end && top < bottom) {
+        span.first = FloorDivBy<1200>(top + bottom, height, 0);
+        span.end = span.first + 1;
+    }
+    return span;
+}
+
+namespace {
+
+// One axis of a rectangle on the picture: the whole box, and its fill inside the outline.
+struct BoxAxis {
+    PictureSpan outer;
+    PictureSpan inner;
+};
+
+// The field's box [from, to) along one axis (spanOf: the map's Columns or Rows, edgeOf: its X or
+// Y). The outline keeps a pixel at each end however small the picture, and the fill what lies
+// between; where nothing lies between, the fill, which is what shows of the game's boxes (their
+// outlines are black on black), takes the whole span. A box two field pixels across or less is
+// all outline: its inner span is empty, at the start of the outer one.
+template <typename SpanOf, typename EdgeOf>
+BoxAxis ScaledBoxAxis(long long from, long long to, SpanOf spanOf, EdgeOf edgeOf) {
+    BoxAxis axis{spanOf(from, to), {}};
+    axis.inner = PictureSpan{axis.outer.first, axis.outer.first};
+    if (to - from <= 2) {
+        return axis;
+    }
+    axis.inner.first = std::max(edgeOf(from + 1), axis.outer.first + 1);
+    axis.inner.end = std::min(edgeOf(to - 1), axis.outer.end - 1);
+    if (axis.inner.first >= axis.inner.end) {
+        axis.inner = axis.outer;
+    }
+    return axis;
+}
+
+} // namespace
 
 void DrawScaledRectangle(const Canvas& canvas, const FieldToPicture& map, int leftIn, int topIn,
                          int rightIn, int bottomIn, const Pen& pen, const Fill& fill) {
@@ -493,31 +568,33 @@ void DrawScaledRectangle(const Canvas& canvas, const FieldToPicture& map, int le
     if (left == right || top == bottom || (right - left == 1 && bottom - top == 1)) {
         return; // as DrawRectangle: nothing for an empty or a one-pixel box
     }
-    // Beyond a pixel outside the field nothing shows: clamped there, a box of any size maps
-    // without overflow.
-    auto clampX = [](long long x) { return std::clamp<long long>(x, -2, 802); };
-    auto clampY = [](long long y) { return std::clamp<long long>(y, -2, 602); };
+    // Any int coordinates map without overflow (FieldToPicture works in 128 bits), and the
+    // boxes are clipped to the picture as they are filled.
+    auto columns = [&map](long long a, long long b) { return map.Columns(a, b); };
+    auto rows = [&map](long long a, long long b) { return map.Rows(a, b); };
     if (pen.style == PenStyle::none) {
-        if (fill.present) {
-            FillBox(canvas, map.X(clampX(left)), map.Y(clampY(top)), map.X(clampX(right - 1)),
-                    map.Y(clampY(bottom - 1)), fill.colour);
+        if (fill.present && right - left > 1 && bottom - top > 1) {
+            PictureSpan x = columns(left, right - 1);
+            PictureSpan y = rows(top, bottom - 1);
+            FillBox(canvas, x.first, y.first, x.end, y.end, fill.colour);
         }
         return;
     }
-    if (fill.present) {
-        FillBox(canvas, map.X(clampX(left + 1)), map.Y(clampY(top + 1)), map.X(clampX(right - 1)),
-                map.Y(clampY(bottom - 1)), fill.colour);
-    }
     if (pen.style == PenStyle::solid) {
-        long long l = map.X(clampX(left)), r = map.X(clampX(right));
-        long long t = map.Y(clampY(top)), b = map.Y(clampY(bottom));
-        long long innerL = map.X(clampX(left + 1)), innerR = map.X(clampX(right - 1));
-        long long innerT = map.Y(clampY(top + 1)), innerB = map.Y(clampY(bottom - 1));
-        FillBox(canvas, l, t, r, innerT, pen.colour);
-        FillBox(canvas, l, innerB, r, b, pen.colour);
-        FillBox(canvas, l, innerT, innerL, innerB, pen.colour);
-        FillBox(canvas, innerR, innerT, r, innerB, pen.colour);
+        BoxAxis x = ScaledBoxAxis(left, right, columns, [&map](long long v) { return map.X(v); });
+        BoxAxis y = ScaledBoxAxis(top, bottom, rows, [&map](long long v) { return map.Y(v); });
+        if (fill.present) {
+            FillBox(canvas, x.inner.first, y.inner.first, x.inner.end, y.inner.end, fill.colour);
+        }
+        FillBox(canvas, x.outer.first, y.outer.first, x.outer.end, y.inner.first, pen.colour);
+        FillBox(canvas, x.outer.first, y.inner.end, x.outer.end, y.outer.end, pen.colour);
+        FillBox(canvas, x.outer.first, y.inner.first, x.inner.first, y.inner.end, pen.colour);
+        FillBox(canvas, x.inner.end, y.inner.first, x.outer.end, y.inner.end, pen.colour);
         return;
+    }
+    if (fill.present && right - left > 2 && bottom - top > 2) {
+        FillBox(canvas, map.X(left + 1), map.Y(top + 1), map.X(right - 1), map.Y(bottom - 1),
+                fill.colour);
     }
     // The dotted outline's path as DrawRectangle walks it, pixel by pixel.
     auto clampInt = [](long long v) {
@@ -532,6 +609,36 @@ void DrawScaledRectangle(const Canvas& canvas, const FieldToPicture& map, int le
     if (r == l || b == t) {
         FillFieldPixel(canvas, map, l, t, pen.colour);
     }
+}
+
+void DrawScaledEllipse(const Canvas& canvas, const FieldToPicture& map, int leftIn, int topIn,
+                       int rightIn, int bottomIn, const Pen& pen, const Fill& fill) {
+    long long left = leftIn, right = rightIn, top = topIn, bottom = bottomIn;
+    Normalise(&left, &right);
+    Normalise(&top, &bottom);
+    long long w = right - left;
+    long long h = bottom - top;
+    if (w <= 0 || h <= 0 || (w == 1 && h == 1)) {
+        return; // as DrawEllipse
+    }
+    PictureSpan columns = map.Columns(left, right);
+    PictureSpan rows = map.Rows(top, bottom);
+    Pen outline = pen;
+    // In the field an ellipse three pixels across or more has pixels inside its outline; scaled
+    // to under three there is no room for both, and the fill (the ball's white) is what shows.
+    if (fill.present && w >= 3 && h >= 3 &&
+        (columns.end - columns.first < 3 || rows.end - rows.first < 3)) {
+        outline.style = PenStyle::none;
+    }
+    if (columns.end - columns.first == 1 && rows.end - rows.first == 1) {
+        // DrawEllipse draws nothing in a one-pixel box; here it stands for a larger one.
+        if (outline.style != PenStyle::none || fill.present) {
+            uint32_t colour = outline.style != PenStyle::none ? pen.colour : fill.colour;
+            FillBox(canvas, columns.first, rows.first, columns.end, rows.end, colour);
+        }
+        return;
+    }
+    DrawEllipse(canvas, columns.first, rows.first, columns.end, rows.end, outline, fill);
 }
 
 namespace {
@@ -552,14 +659,19 @@ uint32_t Mix(uint32_t fore, uint32_t back, uint32_t a) {
 
 void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background,
                        double contrast) {
+    if (!table->weighted || table->contrast != contrast) {
+        for (uint32_t a = 0; a < 256; ++a) {
+            table->weight[a] =
+                contrast == 1
+                    ? static_cast<uint8_t>(a)
+                    : static_cast<uint8_t>(std::lround(255 * std::pow(a / 255.0, 1 / contrast)));
+        }
+        table->weighted = true;
+    }
     table->foreground = foreground;
     table->background = background;
     table->contrast = contrast;
     for (uint32_t a = 0; a < 256; ++a) {
-        table->weight[a] =
-            contrast == 1
-                ? static_cast<uint8_t>(a)
-                : static_cast<uint8_t>(std::lround(255 * std::pow(a / 255.0, 1 / contrast)));
         table->over[a] = Mix(foreground, background, table->weight[a]);
     }
 }

@@ -57,6 +57,12 @@ void DrawEllipse(const Canvas& canvas, long long left, long long top, long long 
 int DrawLine(const Canvas& canvas, int x0, int y0, int x1, int y1, const Pen& pen,
              int patternPhase);
 
+// Picture pixels [first, end) along one axis.
+struct PictureSpan {
+    long long first;
+    long long end;
+};
+
 // How the field's pixels lie on a picture of another size (the window's own pixels): field
 // column x covers the picture's columns [X(x), X(x + 1)), row y its rows [Y(y), Y(y + 1)). The
 // whole field covers the whole picture, and at the field's own size each pixel is itself.
@@ -65,15 +71,30 @@ struct FieldToPicture {
     int height; // of the picture
     long long X(long long x) const;
     long long Y(long long y) const;
+    // What field columns [left, right) (or rows [top, bottom)) are drawn on: the picture's
+    // columns between the places of their edges, and where a picture smaller than the field puts
+    // both edges at one place, the one column under their middle, so that nothing drawn is lost.
+    // Empty only for an empty or reversed field span.
+    PictureSpan Columns(long long left, long long right) const;
+    PictureSpan Rows(long long top, long long bottom) const;
 };
 
 // Called by Rectangle for a scaled picture: the rectangle DrawRectangle draws in the field, each
 // of its pixels drawn as the picture's pixels under it, so that edges stay sharp at any size.
+// Below the field's size the box keeps its scaled edges and its outline a pixel inside them;
+// along an axis with no room left for the fill between (under three pixels), the fill takes it.
 void DrawScaledRectangle(const Canvas& canvas, const FieldToPicture& map, int left, int top,
                          int right, int bottom, const Pen& pen, const Fill& fill);
 
+// Called by Ellipse for a scaled picture: DrawEllipse in the box's scaled place, its outline
+// pen.thickness pixels wide. A box too small there for an outline round a fill (under three
+// pixels across) shows its fill alone, and one that maps to a single pixel is that pixel.
+void DrawScaledEllipse(const Canvas& canvas, const FieldToPicture& map, int left, int top,
+                       int right, int bottom, const Pen& pen, const Fill& fill);
+
 // Called by LineTo for a scaled picture: DrawLine's pixels, each drawn as the picture's pixels
-// under it. Returns the pattern's phase after the line, as DrawLine does.
+// under it (FieldToPicture::Columns and Rows: at least one). Returns the pattern's phase after
+// the line, as DrawLine does.
 int DrawScaledLine(const Canvas& canvas, const FieldToPicture& map, int x0, int y0, int x1, int y1,
                    const Pen& pen, int patternPhase);
 
@@ -86,12 +107,14 @@ struct BlendTable {
     uint32_t foreground = 0;
     uint32_t background = 0;
     double contrast = 1;
+    bool weighted = false; // weight is filled for contrast
     uint8_t weight[256] = {};
     uint32_t over[256] = {};
 };
 
 // Called by text output once for each text: fills the table for its two colours, and contrast
-// (1: none; above 1, weight(a) = 255 (a / 255)^(1 / contrast)).
+// (1: none; above 1, weight(a) = 255 (a / 255)^(1 / contrast)). The weights are worked out again
+// only when the contrast is not the table's last one.
 void PrepareBlendTable(BlendTable* table, uint32_t foreground, uint32_t background,
                        double contrast = 1);
 

@@ -288,7 +288,9 @@ void MarkPictureRows(long long top, long long bottom) {
     std::fill(picture.drawnRows.begin() + top, picture.drawnRows.begin() + bottom, 1);
 }
 
-// Marks the picture's rows under the field's rows [top, bottom).
+// Marks the picture's rows that drawing on the field's rows [top, bottom) may change: those
+// under them, and on a picture smaller than the field the rows its first and last rows' pixels
+// are drawn on (gdi::FieldToPicture::Rows), which may lie just beyond.
 void MarkRows(long long top, long long bottom) {
     if (!picture.separate) {
         MarkPictureRows(top, bottom);
@@ -297,7 +299,12 @@ void MarkRows(long long top, long long bottom) {
     // Field rows beyond the field's edges all lie beyond the picture's.
     top = std::clamp<long long>(top, -1, standin::framebufferHeight + 1);
     bottom = std::clamp<long long>(bottom, -1, standin::framebufferHeight + 1);
-    MarkPictureRows(picture.map.Y(top), picture.map.Y(bottom));
+    if (top >= bottom) {
+        return;
+    }
+    const gdi::FieldToPicture& map = picture.map;
+    MarkPictureRows(std::min(map.Y(top), map.Rows(top, top + 1).first),
+                    std::max(map.Y(bottom), map.Rows(bottom - 1, bottom).end));
 }
 
 void MarkAllRows() {
@@ -726,9 +733,8 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
     }
     gdi::DrawEllipse(Canvas(), left, top, right, bottom, CurrentPen(), CurrentFill());
     if (picture.separate) {
-        const gdi::FieldToPicture& map = picture.map;
-        gdi::DrawEllipse(PictureCanvas(), map.X(left), map.Y(top), map.X(right), map.Y(bottom),
-                         PicturePen(CurrentPen()), CurrentFill());
+        gdi::DrawScaledEllipse(PictureCanvas(), picture.map, left, top, right, bottom,
+                               PicturePen(CurrentPen()), CurrentFill());
     }
     MarkRows(std::min(top, bottom), std::max(top, bottom));
     return TRUE;

@@ -8,15 +8,18 @@ namespace gdi {
 
 namespace {
 
-// The table of the last colours drawn: the score line's four texts, one after another, share
-// theirs.
+// The table of the last colours drawn, one for text at the field's own contrast and one for the
+// small text of a picture below the field's size: the score line's four texts, one after
+// another, share theirs, and each of them is drawn twice there, in the field and in the picture.
 const BlendTable& BlendFor(const TextColours& colours, double contrast = 1) {
-    static BlendTable blend;
-    static bool prepared = false;
-    if (!prepared || blend.foreground != colours.foreground ||
+    static BlendTable tables[2];
+    static bool prepared[2] = {false, false};
+    int slot = contrast == 1 ? 0 : 1;
+    BlendTable& blend = tables[slot];
+    if (!prepared[slot] || blend.foreground != colours.foreground ||
         blend.background != colours.background || blend.contrast != contrast) {
         PrepareBlendTable(&blend, colours.foreground, colours.background, contrast);
-        prepared = true;
+        prepared[slot] = true;
     }
     return blend;
 }
@@ -71,10 +74,13 @@ RowSpan DrawScaledText(const Canvas& canvas, const FieldToPicture& map, long lon
     for (uint32_t code : codes) {
         width += GlyphOf(fieldFont, code).advance;
     }
-    long long top = map.Y(y);
-    RowSpan rows{top, map.Y(y + CellHeight(fieldFont))};
+    // The cells keep a pixel however small the picture.
+    PictureSpan cellRows = map.Rows(y, y + CellHeight(fieldFont));
+    long long top = cellRows.first;
+    RowSpan rows{top, cellRows.end};
     if (colours.opaque) {
-        FillBox(canvas, map.X(x), top, map.X(x + width), rows.bottom, colours.background);
+        PictureSpan cellColumns = map.Columns(x, x + width);
+        FillBox(canvas, cellColumns.first, top, cellColumns.end, rows.bottom, colours.background);
     }
     if (!HasGlyphs(pictureFont)) {
         return rows;

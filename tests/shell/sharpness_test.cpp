@@ -1,22 +1,21 @@
 // The picture drawn at other scales, as vod-headless --scale writes it: the field's shapes at
 // their scaled places, the title's texts at their scaled widths, and small text as solid as at
 // the field's own size, not averaged into grey.
-#include "platform/headless/png_file.h"
+#include "headless_shots.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
+using headless_shots::At;
+using headless_shots::Extent;
+using headless_shots::ExtentAround;
+using headless_shots::Scale;
 
 constexpr uint32_t black = 0x000000;
 constexpr uint32_t white = 0xFFFFFF;
@@ -34,71 +33,10 @@ struct Shots {
     png::Image play;
 };
 
-// Runs vod-headless at a scale (0: without --scale) and reads its two shots.
+// Runs vod-headless at a scale (0: without --scale) and takes its two shots.
 Shots RunHeadless(double scale) {
-    fs::path directory = fs::temp_directory_path() / ("vod-sharpness-" + std::to_string(getpid()));
-    fs::create_directories(directory);
-    fs::path scriptFile = directory / "script.txt";
-    std::ofstream(scriptFile) << script;
-    std::string scaleText = std::to_string(scale);
-    pid_t child = fork();
-    if (child == 0) {
-        std::string out = (directory / "out").string();
-        std::string scriptPath = scriptFile.string();
-        if (scale > 0) {
-            execl(VOD_HEADLESS, VOD_HEADLESS, "--script", scriptPath.c_str(), "--out", out.c_str(),
-                  "--scale", scaleText.c_str(), nullptr);
-        } else {
-            execl(VOD_HEADLESS, VOD_HEADLESS, "--script", scriptPath.c_str(), "--out", out.c_str(),
-                  nullptr);
-        }
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 27) << "status " << status;
-    Shots shots;
-    std::string error;
-    EXPECT_TRUE(png::ReadFile((directory / "out" / "title.png").string(), &shots.title, &error))
-        << error;
-    EXPECT_TRUE(png::ReadFile((directory / "out" / "play.png").string(), &shots.play, &error))
-        << error;
-    fs::remove_all(directory);
-    return shots;
-}
-
-uint32_t At(const png::Image& image, long x, long y) {
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
-        return 0xFF000000u;
-    }
-    return image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF;
-}
-
-// How the field's pixel edges lie on a picture of this size: as the picture is drawn.
-struct Scale {
-    int width;
-    int height;
-    long X(long x) const { return static_cast<long>(std::floor((2.0 * x * width + 800) / 1600)); }
-    long Y(long y) const { return static_cast<long>(std::floor((2.0 * y * height + 600) / 1200)); }
-};
-
-// The box of same-coloured pixels around (x, y): as far as the colour goes along its row and
-// column.
-struct Extent {
-    long left, top, right, bottom; // right and bottom exclusive
-};
-Extent ExtentAround(const png::Image& image, long x, long y) {
-    uint32_t colour = At(image, x, y);
-    Extent e{x, y, x + 1, y + 1};
-    while (At(image, e.left - 1, y) == colour)
-        --e.left;
-    while (At(image, e.right, y) == colour)
-        ++e.right;
-    while (At(image, x, e.top - 1) == colour)
-        --e.top;
-    while (At(image, x, e.bottom) == colour)
-        ++e.bottom;
-    return e;
+    auto images = headless_shots::Run(script, scale, 27, {"title", "play"});
+    return Shots{images["title"], images["play"]};
 }
 
 // The first pixel of a colour in a box, scanning rows; false when there is none.
