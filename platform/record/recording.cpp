@@ -198,10 +198,9 @@ bool ReadEvent(const std::vector<std::string_view>& words, Event* event, std::st
     if (name == "sync") {
         SyncCheck& sync = event->sync;
         event->kind = EventKind::sync;
-        int32_t* fields[] = {&sync.score, &sync.left,   &sync.top,
-                             &sync.right, &sync.bottom, &sync.bricks};
         // In the order written: the score, the bricks, then the ball's box.
-        std::swap(fields[1], fields[5]);
+        int32_t* fields[] = {&sync.score, &sync.bricks, &sync.left,
+                             &sync.top,   &sync.right,  &sync.bottom};
         bool valid = words.size() == 8;
         for (size_t i = 0; valid && i < 6; ++i) {
             valid = ReadSigned(words[2 + i], fields[i]);
