@@ -1,7 +1,8 @@
 // Whole games on vod-headless: each scenario is a script of timed input with the exit status,
 // the sound log, the key pixels of its snapshots and the trace lines it must produce; a few short
 // ones compare their whole call trace with a reviewed copy in tests/shell/expected/, and a few
-// whole games a summary of every second of play.
+// whole games a summary of every second of play. Games played live in vod and recorded
+// (tests/shell/recorded/) replay to their own ends.
 //
 // VOD_UPDATE_EXPECTED=1 rewrites those copies from the current build instead of comparing; review
 // the difference (git diff tests/shell/expected) before committing it.
@@ -164,6 +165,11 @@ class HeadlessRun : public ::testing::Test {
                                               std::to_string(startTick),
                                               "--max-ms",
                                               std::to_string(maxMs)};
+        return RunWith(arguments);
+    }
+
+    // Runs vod-headless with these arguments (the program's path first).
+    int RunWith(std::vector<std::string> arguments) {
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
@@ -751,6 +757,54 @@ void PrintTo(const SummarisedGame& played, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(WholeGame, GameSummaryTest, ::testing::ValuesIn(summarisedGames),
                          [](const ::testing::TestParamInfo<SummarisedGame>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Games recorded live, replayed -------------------------------------------------------------
+//
+// Games played in vod on a private Xvfb with keys from xdotool (tests/record/make_fixtures.sh),
+// replayed from their recordings in tests/shell/recorded/: each must do again, frame for frame,
+// what it did live (every second's sync check) and end with its own status and end screen.
+
+struct RecordedGame {
+    const char* name;
+    int status;
+    const char* lastSound; // the end screen's jingle, or nothing
+};
+
+class RecordedGameTest : public HeadlessRun, public ::testing::WithParamInterface<RecordedGame> {};
+
+TEST_P(RecordedGameTest, ReplaysAsPlayed) {
+    const RecordedGame& played = GetParam();
+    fs::path recording = fs::path(VOD_RECORDED_DIR) / (std::string(played.name) + ".vodrec");
+    int status = RunWith(
+        {VOD_HEADLESS, "--replay", recording.string(), "--out", (directory / "out").string()});
+    EXPECT_EQ(status, played.status) << "stderr: " << stderrText;
+    EXPECT_EQ(stderrText, "");
+    std::vector<std::string> sounds = LinesOf(ReadAll(directory / "out" / "sounds.log"));
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), "200 #202 0x4000D") << "the music, as play started";
+    if (*played.lastSound != '\0') {
+        EXPECT_NE(sounds.back().find(played.lastSound), std::string::npos) << sounds.back();
+    } else {
+        EXPECT_EQ(sounds.size(), 1u);
+    }
+    EXPECT_TRUE(fs::exists(directory / "out" / "last.png"));
+}
+
+// The status is the last message's parameter: a timer tick's after the natural ends.
+const RecordedGame recordedGames[] = {
+    {"won", 1, "celt1"},
+    {"lost", 1, "french22"},
+    {"escaped", 27, ""},
+};
+
+void PrintTo(const RecordedGame& played, std::ostream* out) {
+    *out << played.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeGame, RecordedGameTest, ::testing::ValuesIn(recordedGames),
+                         [](const ::testing::TestParamInfo<RecordedGame>& info) {
                              return std::string(info.param.name);
                          });
 
