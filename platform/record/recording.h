@@ -28,8 +28,9 @@ namespace record {
 
 // The version this program writes and the only one it reads.
 constexpr int formatVersion = 1;
-// Bounds on what is read: a whole recording, and one line without its newline. An hour of busy
-// play takes well under a megabyte.
+// Bounds on what is read: a whole recording, and one line without its newline. A minute of play
+// takes 3 to 26 KB (an arrow held all the time, its keyboard repeats each a message), so a
+// recording holds more than two hours of the busiest play.
 constexpr size_t maxRecordingBytes = 4u << 20;
 constexpr size_t maxLineBytes = 100;
 
