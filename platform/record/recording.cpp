@@ -347,7 +347,9 @@ bool ReadRecording(std::string_view text, Recording* recording, std::string* err
             return false;
         }
         if (line.size() > maxLineBytes) {
-            problem = "longer than " + Number(maxLineBytes) + " bytes";
+            problem = "longer than ";
+            problem += Number(maxLineBytes);
+            problem += " bytes";
         } else if (!SplitWords(line, &words)) {
             problem = "expected words separated by single spaces";
         } else if (lineNumber == 2) {
