@@ -160,6 +160,11 @@ void StartRecording() {
 }
 
 void KeepRecording(const std::string& recordFile) {
+    // A game that never reached play (no window, or only a look at the title) is kept only where
+    // --record asked, and says nothing otherwise.
+    if (!record::PlayStarted() && recordFile.empty()) {
+        return;
+    }
     std::string text;
     std::string why;
     if (!record::RecordedText(&text, &why)) {
