@@ -5,7 +5,8 @@
 #           the state folder is made private and holds the same recording
 #   replay  a scripted vod-headless game replayed in vod, played fast (F) and paused (P) on the
 #           way: the same status, and the window shows the lose screen vod-headless ended on
-#   escape  Escape ends a replay in vod at once, as it ends a game (status 27)
+#   escape  Escape ends a replay in vod at once, as it ends a game (status 27); a replay out of
+#           sync stops with its frame and status 2
 #   state   the state folder keeps the last 20 games and nothing else of its own goes; a game
 #           that never reached play is not kept; a state folder that cannot be made costs one
 #           line on stderr and nothing else
@@ -190,6 +191,13 @@ escape)
     wait_for_pixel 390 565 150,150,255 20 "$WORK/play.png" || fail "the replay did not play"
     xdotool key Escape
     finish_vod 27
+    # Another start tick puts the ball elsewhere: the first sync check stops the replay.
+    sed 's/^start-tick .*/start-tick 1/' "$WORK/game.vodrec" >"$WORK/other.vodrec"
+    first_sync=$(grep -m1 ' sync ' "$WORK/game.vodrec" | cut -d' ' -f1)
+    start_vod --replay "$WORK/other.vodrec"
+    finish_vod 2
+    grep -qx "vod: cannot replay $WORK/other.vodrec: out of sync at frame $first_sync" \
+        "$WORK/vod.log" || fail "expected the frame out of sync, got: $(cat "$WORK/vod.log")"
     ;;
 state)
     mkdir -p "$WORK/state/vod"
