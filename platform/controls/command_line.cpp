@@ -11,8 +11,8 @@ namespace controls {
 
 namespace {
 
-constexpr const char* usageLine =
-    "usage: vod [--fullscreen] [--mute] [--scale N] [--help] [--version]";
+constexpr const char* usageLine = "usage: vod [--fullscreen] [--mute] [--scale N] [--record FILE] "
+                                  "[--replay FILE] [--help] [--version]";
 
 // The scale as written ("2", "1.5"), or false.
 bool ReadScale(const std::string& text, double* scale) {
@@ -34,8 +34,23 @@ std::string ScaleProblem() {
     return text;
 }
 
+// An option that takes a file, as "--record FILE" or "--record=FILE": false at the end of the
+// arguments or with an empty name.
+bool ReadFileOption(const std::string& option, int argc, const char* const* argv, int* i,
+                    std::string* file) {
+    std::string argument = argv[*i];
+    if (argument.size() > option.size()) {
+        *file = argument.substr(option.size() + 1);
+    } else if (*i + 1 < argc) {
+        *file = argv[++*i];
+    } else {
+        file->clear();
+    }
+    return !file->empty();
+}
+
 std::string HelpText() {
-    char text[1024];
+    char text[2048];
     snprintf(text, sizeof text,
              "%s\n\n"
              "A brick-breaking arcade game.\n\n"
@@ -43,6 +58,10 @@ std::string HelpText() {
              "  --mute        play without sound; no audio device is opened\n"
              "  --scale N     open the window N times the field's 800 x 600 (%g to %g,\n"
              "                1.5 as well as 2)\n"
+             "  --record FILE write this game's recording to FILE too (the last 20 games\n"
+             "                played are kept anyway: see the README)\n"
+             "  --replay FILE play a recorded game back: P pauses, F plays four times as\n"
+             "                fast and back, Escape quits\n"
              "  -h, --help    show this and exit\n"
              "  -V, --version show the version and exit\n\n"
              "While it runs: P or Pause pauses and goes on, M turns the sound off and on,\n"
@@ -78,11 +97,22 @@ CommandLineAnswer ReadCommandLine(int argc, const char* const* argv, const char*
             if (!ReadScale(value, &options->scale)) {
                 problem = ScaleProblem() + ", not '" + value + "'";
             }
+        } else if (argument == "--record" || argument.starts_with("--record=") ||
+                   argument == "--replay" || argument.starts_with("--replay=")) {
+            bool recording = argument.starts_with("--record");
+            const char* option = recording ? "--record" : "--replay";
+            if (!ReadFileOption(option, argc, argv, &i,
+                                recording ? &options->record : &options->replay)) {
+                problem = std::string(option) + " wants a file name";
+            }
         } else if (argument.starts_with("-")) {
             problem = "unknown option '" + argument + "'";
         } else {
             problem = "unexpected argument '" + argument + "'";
         }
+    }
+    if (problem.empty() && !options->record.empty() && !options->replay.empty()) {
+        problem = "--record and --replay do not go together: a replay is not recorded";
     }
     CommandLineAnswer answer;
     if (!problem.empty()) {

@@ -13,6 +13,11 @@ struct Options {
     // The window's client area in multiples of the field's 800 x 600; 0 when none was asked for,
     // and the host takes the scale that suits the screen (StartScale).
     double scale = 0;
+    // --record: where this game's recording is written as well (empty: only where the host keeps
+    // its games).
+    std::string record;
+    // --replay: the recording to play back instead of a game (empty: a game).
+    std::string replay;
 };
 
 // The scales --scale takes.

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi_raster.h"
 #include "platform/gdi/text_gbk.h"
 #include "platform/gdi/text_runs.h"
+#include "platform/record/game_record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -686,6 +687,7 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int byteCount) {
     if (textWatch != nullptr && text != nullptr && byteCount > 0) {
         textWatch(text, byteCount);
     }
+    record::NoteText(text, byteCount);
     Object* font = Find(surface.font);
     if (!IsSurface(dc) || font == nullptr || byteCount < 0 || (text == nullptr && byteCount > 0)) {
         return FALSE;
@@ -728,6 +730,7 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
 
 BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
     standin::Trace("Ellipse %d %d %d %d", left, top, right, bottom);
+    record::NoteEllipse(left, top, right, bottom);
     if (!IsSurface(dc)) {
         return FALSE;
     }

@@ -3,6 +3,7 @@
 #include "platform/headless/script_headless.h"
 #include "platform/headless/host_headless.h"
 #include "platform/headless/output_file.h"
+#include "platform/headless/record_headless.h"
 #include "platform/host.h"
 
 #include <cerrno>
@@ -20,8 +21,9 @@
 
 namespace {
 
-constexpr const char* usage = "usage: vod-headless [--script FILE] [--out DIR] [--trace] "
-                              "[--audio] [--scale S] [--start-tick N] [--max-ms N] [--help]";
+constexpr const char* usage = "usage: vod-headless [--script FILE | --replay FILE] [--out DIR] "
+                              "[--trace] [--audio] [--scale S] [--start-tick N] [--max-ms N] "
+                              "[--record FILE] [--help]";
 constexpr const char* help =
     "Runs the game on a virtual clock with scripted keys, no window and no sound card.\n"
     "\n"
@@ -33,6 +35,11 @@ constexpr const char* help =
     "                   (0.25 to 6: 1.5 as well as 2), as a window of that size shows it\n"
     "  --start-tick N   the tick count at start (seeds the game's random choices)\n"
     "  --max-ms N       stops the run at N virtual ms (default 3600000, one hour; 0: never)\n"
+    "  --record FILE    also writes the game's recording to FILE when it ends\n"
+    "  --replay FILE    plays a recorded game instead of a script, with its own start tick,\n"
+    "                   and writes DIR/last.png, the picture when it ended; exits with the\n"
+    "                   recorded game's status, or 2 for a recording that cannot be read or\n"
+    "                   a game that does not replay as recorded (out of sync)\n"
     "  --help           prints this and exits\n"
     "\n"
     "Exit status: the game's own; 1 when this help cannot be written; 2 for a bad command\n"
@@ -54,6 +61,8 @@ constexpr DWORD defaultMaxMs = 3600000;
 struct Options {
     std::optional<std::string> script;
     std::optional<std::string> out;
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
     bool trace = false;
     bool audio = false;
     bool help = false;
@@ -111,7 +120,8 @@ std::string ParseArguments(int argc, char** argv, Options* options) {
             slot = true;
             continue;
         }
-        bool takesText = option == "--script" || option == "--out";
+        bool takesText = option == "--script" || option == "--out" || option == "--record" ||
+                         option == "--replay";
         bool takesCount = option == "--start-tick" || option == "--max-ms";
         if (option == "--scale") {
             if (options->scale) {
@@ -135,8 +145,10 @@ std::string ParseArguments(int argc, char** argv, Options* options) {
         }
         const char* value = argv[++i];
         if (takesText) {
-            std::optional<std::string>& slot =
-                option == "--script" ? options->script : options->out;
+            std::optional<std::string>& slot = option == "--script"   ? options->script
+                                               : option == "--out"    ? options->out
+                                               : option == "--record" ? options->record
+                                                                      : options->replay;
             if (slot) {
                 return option + " given twice";
             }
@@ -156,6 +168,10 @@ std::string ParseArguments(int argc, char** argv, Options* options) {
                    std::string(value) + "\"";
         }
         slot = count;
+    }
+    if (options->replay && (options->script || options->startTick || options->record)) {
+        return "--replay plays the recording's own input and start tick: it takes no --script, "
+               "--start-tick or --record";
     }
     if (options->trace && !options->out) {
         return "--trace needs --out";
@@ -373,6 +389,9 @@ int main(int argc, char** argv) {
     headless::RunConfiguration configuration;
     // The tick at start seeds the game's random generator, and so picks the ball's column.
     configuration.startTick = options.startTick.value_or(0);
+    if (options.replay && !headless::LoadReplay(*options.replay, &configuration)) {
+        return usageStatus;
+    }
     if (options.script) {
         std::string text;
         std::string error;
@@ -414,6 +433,10 @@ int main(int argc, char** argv) {
         configuration.shotDirectory = outDirectory;
         audio = options.audio;
     }
+    if (options.record && !headless::PrepareRecording(*options.record)) {
+        headless::RemoveOutputFiles();
+        return outputFailedStatus;
+    }
     maxMsGiven = options.maxMs.has_value();
     maxMs = options.maxMs.value_or(defaultMaxMs);
     configuration.limitMs = maxMs;
@@ -424,6 +447,8 @@ int main(int argc, char** argv) {
         standin::SetPictureSize(static_cast<int>(std::lround(800 * *options.scale)),
                                 static_cast<int>(std::lround(600 * *options.scale)));
     }
+    headless::StartRecordOrReplay();
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), 1);
-    return FinishRun() ? status : outputFailedStatus;
+    bool kept = headless::EndRecordOrReplay(status, outDirectory);
+    return FinishRun() && kept ? status : outputFailedStatus;
 }

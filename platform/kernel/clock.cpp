@@ -1,5 +1,6 @@
 // GetTickCount and Sleep, shared by every host: the stand-in tells its host when the program is
 // busy-waiting on the clock and when it shows its picture; the host keeps the time.
+#include "platform/record/game_record.h"
 #include "platform/standin.h"
 
 namespace {
@@ -39,7 +40,8 @@ DWORD WINAPI GetTickCount() {
     } else {
         waiting = false;
     }
-    DWORD now = HostTickCount();
+    // The first read seeds the game's random choices: a replay gives it the recorded tick.
+    DWORD now = record::TickRead(HostTickCount());
     standin::Trace("GetTickCount = %u", now);
     callCountAfterLastRead = standin::callCount;
     return now;

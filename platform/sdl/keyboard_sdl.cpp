@@ -65,6 +65,9 @@ void OnKeyDown(const SDL_KeyboardEvent& key) {
     if (virtualKey == 0 || scancode < 0 || scancode >= SDL_NUM_SCANCODES || heldForHost[scancode]) {
         return;
     }
+    if (virtualKeyHeldBy[scancode] == 0 && TakeReplayKey(virtualKey, key.repeat != 0)) {
+        return;
+    }
     if (virtualKeyHeldBy[scancode] == 0 && TakeHostKey(key, virtualKey)) {
         heldForHost[scancode] = true;
         return;

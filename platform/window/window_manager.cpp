@@ -1,5 +1,6 @@
 // The stand-in's window manager: one window class and window, the message queue, timers, key
 // states, painting and the cursor, shared by every host.
+#include "platform/record/game_record.h"
 #include "platform/standin.h"
 #include "platform/test_hooks.h"
 
@@ -129,6 +130,23 @@ bool NextMessage(MSG* msg, UINT filterMin, UINT filterMax, bool remove) {
         }
     }
     return false;
+}
+
+// While a game is replayed the queue's messages do not reach it, except the player's Escape or
+// close, which end the replay: from then on the game takes that message and its live input.
+void EndReplayOnPlayersAsk() {
+    auto asked = std::find_if(inputQueue.begin(), inputQueue.end(), [](const MSG& waiting) {
+        return waiting.message == WM_CLOSE ||
+               (waiting.message == WM_KEYDOWN && waiting.wParam == VK_ESCAPE);
+    });
+    if (asked == inputQueue.end()) {
+        return;
+    }
+    MSG ending = *asked;
+    inputQueue.assign(1, ending);
+    postedQueue.clear();
+    quitPosted = false;
+    record::StopReplay();
 }
 
 LRESULT CallWindowProcedure(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -391,8 +409,21 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND handle, UINT filterMin, UINT filterMax,
     HostPoll();
     MSG taken{};
     bool found = false;
-    if (handle == nullptr || IsOurWindow(handle)) {
-        found = NextMessage(&taken, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+    if (record::Replaying()) {
+        EndReplayOnPlayersAsk();
+    }
+    if (record::PeekFromRecording(&found, &taken)) {
+        // The recorded answer, in place of the queue's, which is dropped.
+        postedQueue.clear();
+        inputQueue.clear();
+        quitPosted = false;
+        taken.hwnd = taken.message == WM_QUIT ? nullptr : WindowHandle();
+        taken.time = HostNow();
+    } else {
+        if (handle == nullptr || IsOurWindow(handle)) {
+            found = NextMessage(&taken, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+        }
+        record::NoteMessageTaken(found, taken);
     }
     if (found && msg != nullptr) {
         *msg = taken;
@@ -449,8 +480,9 @@ HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
     paint->rcPaint = RECT{0, 0, standin::framebufferWidth, standin::framebufferHeight};
     // fErase tells the program that an erase was due and nobody did it (no class brush).
     bool eraseLeft = false;
-    if (window.erasePending) {
-        window.erasePending = false;
+    bool erase = record::PaintErases(window.erasePending);
+    window.erasePending = false;
+    if (erase) {
         eraseLeft =
             CallWindowProcedure(WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) == 0;
     }
@@ -519,7 +551,8 @@ BOOL WINAPI KillTimer(HWND handle, UINT_PTR id) {
 
 SHORT WINAPI GetAsyncKeyState(int virtualKey) {
     HostPoll();
-    SHORT state = keyHeld[virtualKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0;
+    bool down = record::KeyRead(virtualKey, keyHeld[virtualKey & 0xFF]);
+    SHORT state = down ? static_cast<SHORT>(0x8000) : 0;
     standin::Trace("GetAsyncKeyState %d = %d", virtualKey, state);
     return state;
 }
@@ -532,6 +565,7 @@ int WINAPI ShowCursor(BOOL show) {
         HostShowCursor(standin::CursorVisible());
     }
     if (wasVisible && !standin::CursorVisible()) {
+        record::NotePlayStarts();
         // vod hides the cursor as play starts. Key-downs still waiting then were pressed while
         // the title showed, where F1 to F3 do nothing: taken by the play loop, a cheat held on
         // the title with Enter pressed over it would win or lose the game before its first

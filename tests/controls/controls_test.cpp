@@ -18,6 +18,8 @@ struct CommandCase {
     bool mute;
     double scale;
     const char* problem = nullptr; // the first line on stderr for status 2
+    const char* record = "";
+    const char* replay = "";
 };
 
 TEST(CommandLine, SetsTheOptionsOrEndsWithItsStatus) {
@@ -47,6 +49,17 @@ TEST(CommandLine, SetsTheOptionsOrEndsWithItsStatus) {
         // A mistake anywhere wins, whatever the order.
         {{"--bogus", "--help"}, 2, false, false, 1, "vod: unknown option '--bogus'"},
         {{"--help", "--bogus"}, 2, false, false, 1, "vod: unknown option '--bogus'"},
+        {{"--record", "game.vodrec", "--mute"}, -1, false, true, 0, nullptr, "game.vodrec"},
+        {{"--replay=old game"}, -1, false, false, 0, nullptr, "", "old game"},
+        {{"--replay", "-"}, -1, false, false, 0, nullptr, "", "-"},
+        {{"--record"}, 2, false, false, 1, "vod: --record wants a file name"},
+        {{"--replay="}, 2, false, false, 1, "vod: --replay wants a file name"},
+        {{"--record", "a", "--replay", "b"},
+         2,
+         false,
+         false,
+         1,
+         "vod: --record and --replay do not go together: a replay is not recorded"},
     };
     for (const CommandCase& c : cases) {
         std::string line;
@@ -65,14 +78,17 @@ TEST(CommandLine, SetsTheOptionsOrEndsWithItsStatus) {
             EXPECT_EQ(options.fullscreen, c.fullscreen);
             EXPECT_EQ(options.mute, c.mute);
             EXPECT_EQ(options.scale, c.scale);
+            EXPECT_EQ(options.record, c.record);
+            EXPECT_EQ(options.replay, c.replay);
             EXPECT_EQ(out + err, "");
         } else if (status == 0) {
             EXPECT_EQ(err, "");
             EXPECT_NE(out, "");
         } else {
             EXPECT_EQ(out, "");
-            EXPECT_EQ(err, std::string(c.problem) + "\nusage: vod [--fullscreen] [--mute] "
-                                                    "[--scale N] [--help] [--version]\n");
+            EXPECT_EQ(err, std::string(c.problem) +
+                               "\nusage: vod [--fullscreen] [--mute] [--scale N] [--record FILE] "
+                               "[--replay FILE] [--help] [--version]\n");
         }
     }
 }
@@ -84,7 +100,8 @@ TEST(CommandLine, VersionAndHelpSayWhatTheyAre) {
     const char* help[] = {"--help"};
     std::string text = controls::ReadCommandLine(1, help, "9.8.7", &options).output;
     EXPECT_TRUE(text.starts_with("usage: vod ")) << text;
-    for (const char* named : {"--fullscreen", "--mute", "--scale", "P or Pause", "Alt+Enter"}) {
+    for (const char* named : {"--fullscreen", "--mute", "--scale", "--record", "--replay",
+                              "P or Pause", "Alt+Enter", "F plays four"}) {
         EXPECT_NE(text.find(named), std::string::npos) << named;
     }
 }

@@ -2,7 +2,7 @@
 # vod's command line as a shell sees it, with no display at all: --help and --version answer on
 # standard output with status 0 and open no window, or status 1 with one line when standard
 # output is full; anything wrong gets a line naming it and the usage line on standard error and
-# status 2.
+# status 2, and a recording that --replay cannot play one line and status 2.
 #
 #   command_line.sh VOD
 set -euo pipefail
@@ -26,7 +26,7 @@ run() {
 run --help
 ((STATUS == 0)) || fail "--help: status $STATUS"
 head -n1 "$WORK/out" | grep -q '^usage: vod ' || fail "--help: no usage line on stdout"
-for option in --fullscreen --mute --scale; do
+for option in --fullscreen --mute --scale --record --replay; do
     grep -q -- "$option" "$WORK/out" || fail "--help does not explain $option"
 done
 # And the host's own keys, which the game's title does not list.
@@ -40,7 +40,8 @@ run --version
 grep -qE '^vod [0-9]+\.[0-9]+\.[0-9]+$' "$WORK/out" || fail "--version: $(cat "$WORK/out")"
 [[ ! -s "$WORK/err" ]] || fail "--version wrote to stderr: $(cat "$WORK/err")"
 
-for arguments in "--bogus" "--scale" "--scale 0" "--fullscreen extra" "--help -x"; do
+for arguments in "--bogus" "--scale" "--scale 0" "--fullscreen extra" "--help -x" "--record" \
+    "--replay a --record b"; do
     # shellcheck disable=SC2086 # each case is a word list
     run $arguments
     ((STATUS == 2)) || fail "'$arguments': status $STATUS, expected 2"
@@ -49,6 +50,20 @@ for arguments in "--bogus" "--scale" "--scale 0" "--fullscreen extra" "--help -x
     if ((lines != 2)) || ! head -n1 "$WORK/err" | grep -q '^vod: ' ||
         ! tail -n1 "$WORK/err" | grep -q '^usage: vod '; then
         fail "'$arguments': expected the problem and the usage line on stderr, got: $(cat "$WORK/err")"
+    fi
+done
+
+# A recording that cannot be replayed is refused before any window: one line, status 2.
+mkfifo "$WORK/pipe"
+printf 'vod-recording 1\nstart-tick 5\n3 key-down 2' >"$WORK/truncated.vodrec"
+printf 'vod-recording 9\n' >"$WORK/version.vodrec"
+for case in "$WORK/missing:No such file" "$WORK/pipe:a named pipe" \
+    "$WORK/truncated.vodrec:truncated" "$WORK/version.vodrec:version 9"; do
+    run --replay "${case%%:*}"
+    ((STATUS == 2)) || fail "--replay ${case%%:*}: status $STATUS, expected 2"
+    if (($(wc -l <"$WORK/err") != 1)) ||
+        ! grep -q "^vod: cannot replay ${case%%:*}: .*${case#*:}" "$WORK/err"; then
+        fail "--replay ${case%%:*}: expected one line on stderr, got: $(cat "$WORK/err")"
     fi
 done
 

@@ -1,7 +1,8 @@
 // Whole games on vod-headless: each scenario is a script of timed input with the exit status,
 // the sound log, the key pixels of its snapshots and the trace lines it must produce; a few short
 // ones compare their whole call trace with a reviewed copy in tests/shell/expected/, and a few
-// whole games a summary of every second of play.
+// whole games a summary of every second of play. Games played live in vod and recorded
+// (tests/shell/recorded/) replay to their own ends.
 //
 // VOD_UPDATE_EXPECTED=1 rewrites those copies from the current build instead of comparing; review
 // the difference (git diff tests/shell/expected) before committing it.
@@ -164,6 +165,11 @@ class HeadlessRun : public ::testing::Test {
                                               std::to_string(startTick),
                                               "--max-ms",
                                               std::to_string(maxMs)};
+        return RunWith(arguments);
+    }
+
+    // Runs vod-headless with these arguments (the program's path first).
+    int RunWith(std::vector<std::string> arguments) {
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
@@ -476,13 +482,13 @@ const Scenario scenarios[] = {
         {},
     },
     {
-        // Start tick 0 puts the ball at x 483, beside the paddle: three misses and two bricks
+        // Start tick 167 puts the ball at x 483, beside the paddle: three misses and two bricks
         // take the score to -140. The last message before the lose screen was the tick at 7010,
         // so the status is the timer's id.
         "ALossByMissesEndsWithTheLastMessagesParameter",
         "0 down RETURN\n"
         "100 up RETURN\n",
-        0,
+        167,
         1,
         {"50 #202 0x4000D", "7535 french22 0x40005"},
         {},
@@ -596,7 +602,9 @@ std::string HoldsScript(const std::vector<Hold>& holds, uint32_t shotMs) {
 // The holds were printed by WholeGame.DISABLED_PrintsTheHoldsOfAScriptablePlayer in
 // tests/core/whole_game_test.cpp, a player that once per fall holds one arrow for as long as the
 // paddle needs to meet the ball; it was run for the start ticks 0, 11, 22, 33, 44, 55, 4321 and
-// 987654, and start tick 55 was the one of them that won. It wins at 84860 ms after three misses.
+// 987654 with the C library's own generator, and start tick 55 was the one of them that won. It
+// wins at 84860 ms after three misses. The generator every host now shares (the Windows C
+// runtime's) puts the ball in that game's start column, x 498, at start tick 49.
 const std::vector<Hold> winningHolds = {
     {50, "RIGHT", 54},    {2750, "RIGHT", 10},  {7040, "LEFT", 163},   {9830, "LEFT", 65},
     {13280, "RIGHT", 6},  {18020, "LEFT", 3},   {22130, "RIGHT", 74},  {28970, "RIGHT", 66},
@@ -606,7 +614,7 @@ const std::vector<Hold> winningHolds = {
 };
 
 // The same player at start tick 22 knocks out 22 bricks and loses at 80015 ms on its fifth miss;
-// it is the longest of the games those start ticks lost.
+// it is the longest of the games those start ticks lost. Start tick 163 gives its column, x 470.
 const std::vector<Hold> losingHolds = {
     {50, "RIGHT", 40},     {2750, "RIGHT", 10},   {5540, "LEFT", 113},  {8330, "LEFT", 66},
     {11780, "LEFT", 45},   {17330, "RIGHT", 4},   {21440, "RIGHT", 92}, {24890, "RIGHT", 120},
@@ -617,7 +625,7 @@ const std::vector<Hold> losingHolds = {
 
 // Sixteen rounds of six seconds: each arrow held with auto-repeat for a while, and F3's hundred
 // points, enough to outlast the misses of a paddle that does not follow the ball. F2 ends the
-// game at 100 s with 22 bricks down.
+// game at 100 s with 22 bricks down. Start tick 6 puts the ball at x 358.
 std::string CheatingScript() {
     std::vector<std::pair<uint32_t, std::string>> lines = {
         {0, "down RETURN"}, {100, "up RETURN"}, {100000, "tap F2"}, {100010, "shot last"}};
@@ -635,9 +643,9 @@ std::string CheatingScript() {
 // The status is the last message's parameter: the timer's id 1 after the natural ends, F2's key
 // code 113 after the cheat.
 const SummarisedGame summarisedGames[] = {
-    {"NaturalWin", HoldsScript(winningHolds, 84845), 55, 200000, 1},
-    {"NaturalLoss", HoldsScript(losingHolds, 80000), 22, 200000, 1},
-    {"LongGameWithCheatsAndHeldKeys", CheatingScript(), 20261218, 200000, 113},
+    {"NaturalWin", HoldsScript(winningHolds, 84845), 49, 200000, 1},
+    {"NaturalLoss", HoldsScript(losingHolds, 80000), 163, 200000, 1},
+    {"LongGameWithCheatsAndHeldKeys", CheatingScript(), 6, 200000, 113},
 };
 
 // The figure of a score-line text: what follows its colon.
@@ -749,6 +757,54 @@ void PrintTo(const SummarisedGame& played, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(WholeGame, GameSummaryTest, ::testing::ValuesIn(summarisedGames),
                          [](const ::testing::TestParamInfo<SummarisedGame>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Games recorded live, replayed -------------------------------------------------------------
+//
+// Games played in vod on a private Xvfb with keys from xdotool (tests/record/make_fixtures.sh),
+// replayed from their recordings in tests/shell/recorded/: each must do again, frame for frame,
+// what it did live (every second's sync check) and end with its own status and end screen.
+
+struct RecordedGame {
+    const char* name;
+    int status;
+    const char* lastSound; // the end screen's jingle, or nothing
+};
+
+class RecordedGameTest : public HeadlessRun, public ::testing::WithParamInterface<RecordedGame> {};
+
+TEST_P(RecordedGameTest, ReplaysAsPlayed) {
+    const RecordedGame& played = GetParam();
+    fs::path recording = fs::path(VOD_RECORDED_DIR) / (std::string(played.name) + ".vodrec");
+    int status = RunWith(
+        {VOD_HEADLESS, "--replay", recording.string(), "--out", (directory / "out").string()});
+    EXPECT_EQ(status, played.status) << "stderr: " << stderrText;
+    EXPECT_EQ(stderrText, "");
+    std::vector<std::string> sounds = LinesOf(ReadAll(directory / "out" / "sounds.log"));
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), "200 #202 0x4000D") << "the music, as play started";
+    if (*played.lastSound != '\0') {
+        EXPECT_NE(sounds.back().find(played.lastSound), std::string::npos) << sounds.back();
+    } else {
+        EXPECT_EQ(sounds.size(), 1u);
+    }
+    EXPECT_TRUE(fs::exists(directory / "out" / "last.png"));
+}
+
+// The status is the last message's parameter: a timer tick's after the natural ends.
+const RecordedGame recordedGames[] = {
+    {"won", 1, "celt1"},
+    {"lost", 1, "french22"},
+    {"escaped", 27, ""},
+};
+
+void PrintTo(const RecordedGame& played, std::ostream* out) {
+    *out << played.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeGame, RecordedGameTest, ::testing::ValuesIn(recordedGames),
+                         [](const ::testing::TestParamInfo<RecordedGame>& info) {
                              return std::string(info.param.name);
                          });
 
