@@ -17,7 +17,7 @@ render() {
     shift 4
     local scaling=()
     [[ "$scale" == 1 ]] || scaling=(--scale "$scale")
-    "$headless" --script "$here/$script" --out "$work" --start-tick 146 --max-ms 60000 \
+    "$headless" --script "$here/$script" --out "$work" --start-tick 9 --max-ms 60000 \
         "${scaling[@]}" || status=$?
     if ((status != expected)); then
         echo "$script: exit status $status, expected $expected" >&2

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The ball's start column for a table of start ticks, as the Windows C runtime's generator gives
+# The ball's start column for a table of start ticks, as the generator every build shares gives
 # it: on vod-headless (--start-tick, the column read from the first ball drawn in play), and,
-# given a Win32 program that prints the column its C runtime gives and Wine to run it, under
-# Wine's msvcrt.dll.
+# given a Win32 program built with mingw-w64 on the same generator and Wine to run it, as
+# vod.exe's build of it gives it.
 #
 #   start_column.sh headless VOD_HEADLESS
 #   start_column.sh wine START_COLUMN_EXE      (status 77, skipped, without Wine or the program)
@@ -11,21 +11,21 @@ set -euo pipefail
 mode=$1
 program=${2:-}
 
-# TICK COLUMN: the column is 300 + rand() % 200 after srand(TICK). Ticks 0 and 2^31 share a seed's
-# low bits; 4294967295 wraps the seed's first step.
-table="0 338
-1 341
-6 358
-49 498
-146 415
-163 470
-167 483
-4321 449
-987654 337
-20261218 359
-2147483647 335
-2147483648 338
-4294967295 335"
+# TICK COLUMN: the column is 300 + rand() % 200 after srand(TICK). Ticks 0 and 1 give one seed;
+# from 2^31 on the seed is taken as a signed word.
+table="0 483
+1 483
+6 441
+9 415
+22 470
+55 498
+146 317
+4321 454
+987654 497
+20261218 358
+2147483647 362
+2147483648 313
+4294967295 327"
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

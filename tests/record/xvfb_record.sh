@@ -191,8 +191,9 @@ escape)
     wait_for_pixel 390 565 150,150,255 20 "$WORK/play.png" || fail "the replay did not play"
     xdotool key Escape
     finish_vod 27
-    # Another start tick puts the ball elsewhere: the first sync check stops the replay.
-    sed 's/^start-tick .*/start-tick 1/' "$WORK/game.vodrec" >"$WORK/other.vodrec"
+    # Another start tick puts the ball elsewhere (9: x 415, not 0's x 483): the first sync check
+    # stops the replay.
+    sed 's/^start-tick .*/start-tick 9/' "$WORK/game.vodrec" >"$WORK/other.vodrec"
     first_sync=$(grep -m1 ' sync ' "$WORK/game.vodrec" | cut -d' ' -f1)
     start_vod --replay "$WORK/other.vodrec"
     finish_vod 2

@@ -482,13 +482,13 @@ const Scenario scenarios[] = {
         {},
     },
     {
-        // Start tick 167 puts the ball at x 483, beside the paddle: three misses and two bricks
+        // Start tick 0 puts the ball at x 483, beside the paddle: three misses and two bricks
         // take the score to -140. The last message before the lose screen was the tick at 7010,
         // so the status is the timer's id.
         "ALossByMissesEndsWithTheLastMessagesParameter",
         "0 down RETURN\n"
         "100 up RETURN\n",
-        167,
+        0,
         1,
         {"50 #202 0x4000D", "7535 french22 0x40005"},
         {},
@@ -602,9 +602,7 @@ std::string HoldsScript(const std::vector<Hold>& holds, uint32_t shotMs) {
 // The holds were printed by WholeGame.DISABLED_PrintsTheHoldsOfAScriptablePlayer in
 // tests/core/whole_game_test.cpp, a player that once per fall holds one arrow for as long as the
 // paddle needs to meet the ball; it was run for the start ticks 0, 11, 22, 33, 44, 55, 4321 and
-// 987654 with the C library's own generator, and start tick 55 was the one of them that won. It
-// wins at 84860 ms after three misses. The generator every host now shares (the Windows C
-// runtime's) puts the ball in that game's start column, x 498, at start tick 49.
+// 987654, and start tick 55 was the one of them that won. It wins at 84860 ms after three misses.
 const std::vector<Hold> winningHolds = {
     {50, "RIGHT", 54},    {2750, "RIGHT", 10},  {7040, "LEFT", 163},   {9830, "LEFT", 65},
     {13280, "RIGHT", 6},  {18020, "LEFT", 3},   {22130, "RIGHT", 74},  {28970, "RIGHT", 66},
@@ -614,7 +612,7 @@ const std::vector<Hold> winningHolds = {
 };
 
 // The same player at start tick 22 knocks out 22 bricks and loses at 80015 ms on its fifth miss;
-// it is the longest of the games those start ticks lost. Start tick 163 gives its column, x 470.
+// it is the longest of the games those start ticks lost.
 const std::vector<Hold> losingHolds = {
     {50, "RIGHT", 40},     {2750, "RIGHT", 10},   {5540, "LEFT", 113},  {8330, "LEFT", 66},
     {11780, "LEFT", 45},   {17330, "RIGHT", 4},   {21440, "RIGHT", 92}, {24890, "RIGHT", 120},
@@ -625,7 +623,7 @@ const std::vector<Hold> losingHolds = {
 
 // Sixteen rounds of six seconds: each arrow held with auto-repeat for a while, and F3's hundred
 // points, enough to outlast the misses of a paddle that does not follow the ball. F2 ends the
-// game at 100 s with 22 bricks down. Start tick 6 puts the ball at x 358.
+// game at 100 s with 22 bricks down.
 std::string CheatingScript() {
     std::vector<std::pair<uint32_t, std::string>> lines = {
         {0, "down RETURN"}, {100, "up RETURN"}, {100000, "tap F2"}, {100010, "shot last"}};
@@ -643,9 +641,9 @@ std::string CheatingScript() {
 // The status is the last message's parameter: the timer's id 1 after the natural ends, F2's key
 // code 113 after the cheat.
 const SummarisedGame summarisedGames[] = {
-    {"NaturalWin", HoldsScript(winningHolds, 84845), 49, 200000, 1},
-    {"NaturalLoss", HoldsScript(losingHolds, 80000), 163, 200000, 1},
-    {"LongGameWithCheatsAndHeldKeys", CheatingScript(), 6, 200000, 113},
+    {"NaturalWin", HoldsScript(winningHolds, 84845), 55, 200000, 1},
+    {"NaturalLoss", HoldsScript(losingHolds, 80000), 22, 200000, 1},
+    {"LongGameWithCheatsAndHeldKeys", CheatingScript(), 20261218, 200000, 113},
 };
 
 // The figure of a score-line text: what follows its colon.
@@ -783,7 +781,8 @@ TEST_P(RecordedGameTest, ReplaysAsPlayed) {
     EXPECT_EQ(stderrText, "");
     std::vector<std::string> sounds = LinesOf(ReadAll(directory / "out" / "sounds.log"));
     ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(sounds.front(), "200 #202 0x4000D") << "the music, as play started";
+    // The music as play started, after however many title frames the player took.
+    EXPECT_TRUE(sounds.front().ends_with(" #202 0x4000D")) << sounds.front();
     if (*played.lastSound != '\0') {
         EXPECT_NE(sounds.back().find(played.lastSound), std::string::npos) << sounds.back();
     } else {
@@ -792,9 +791,10 @@ TEST_P(RecordedGameTest, ReplaysAsPlayed) {
     EXPECT_TRUE(fs::exists(directory / "out" / "last.png"));
 }
 
-// The status is the last message's parameter: a timer tick's after the natural ends.
+// The status is the last message's parameter: after the win, the release of Left (37) that the
+// last play frame took; after the loss, a timer tick's.
 const RecordedGame recordedGames[] = {
-    {"won", 1, "celt1"},
+    {"won", 37, "celt1"},
     {"lost", 1, "french22"},
     {"escaped", 27, ""},
 };
