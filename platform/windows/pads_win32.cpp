@@ -1,0 +1,160 @@
+// The Windows host's game pads, through XInput loaded at run time (so that vod.exe imports only
+// Windows' own DLLs): up to four, plugged in and out while the game runs. A control that goes down
+// or up posts its key's WM_KEYDOWN or WM_KEYUP to the game's window, as the keyboard would, and
+// holds the key in GetAsyncKeyState (platform/controls/pad_keys.h says which control is which key).
+#include "platform/controls/pad_keys.h"
+#include "platform/controls/pause.h"
+#include "platform/windows/host_win32.h"
+#include "platform/windows/hosted_call_win32.h"
+
+#include <xinput.h>
+
+namespace {
+
+using GetStateCall = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
+
+bool looked = false;
+GetStateCall getState = nullptr;
+
+struct Pad {
+    bool connected = false;
+    controls::PadHolds holds;
+};
+Pad pads[XUSER_MAX_COUNT];
+uint64_t emptySlotsPolledAt = 0;
+bool emptySlotsPolled = false;
+
+bool LoadXInput() {
+    if (!looked) {
+        looked = true;
+        for (const char* name : {"xinput1_4.dll", "xinput1_3.dll", "xinput9_1_0.dll"}) {
+            if (HMODULE module = LoadLibraryA(name)) {
+                getState = reinterpret_cast<GetStateCall>(
+                    reinterpret_cast<void*>(GetProcAddress(module, "XInputGetState")));
+                if (getState != nullptr) {
+                    break;
+                }
+                FreeLibrary(module);
+            }
+        }
+    }
+    return getState != nullptr;
+}
+
+bool KeyboardHolds(int virtualKey) {
+    return (realGetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+void PostKey(UINT message, int virtualKey, bool repeat) {
+    HWND window = winhost::GameWindow();
+    if (window == nullptr) {
+        return;
+    }
+    LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(static_cast<UINT>(virtualKey), 0)) << 16;
+    LPARAM flags = message == WM_KEYUP ? (3L << 30) : (repeat ? 1L << 30 : 0);
+    PostMessageA(window, message, static_cast<WPARAM>(virtualKey), 1 | scan | flags);
+}
+
+// A pad's control goes down or up: its key does as a key would, down with the first source that
+// holds it and up with the last.
+void SetControl(Pad* pad, int control, bool down) {
+    if (pad->holds.held[control] == down) {
+        return;
+    }
+    int virtualKey = controls::padControlKey[control];
+    bool heldBefore = KeyboardHolds(virtualKey) || winhost::PadsHolding(virtualKey) > 0;
+    pad->holds.held[control] = down;
+    if (down) {
+        PostKey(WM_KEYDOWN, virtualKey, heldBefore);
+    } else if (!KeyboardHolds(virtualKey) && winhost::PadsHolding(virtualKey) == 0) {
+        PostKey(WM_KEYUP, virtualKey, false);
+    }
+}
+
+void ReleasePad(Pad* pad) {
+    for (int control = 0; control < controls::padControls; ++control) {
+        SetControl(pad, control, false);
+    }
+}
+
+void ReadPad(Pad* pad, const XINPUT_GAMEPAD& state) {
+    bool standingStill = controls::StandingStill();
+    bool back = (state.wButtons & XINPUT_GAMEPAD_BACK) != 0;
+    if (standingStill) {
+        // Only Back (Escape) reaches the game, as on the keyboard, and it ends the standing
+        // still; every control was let go as it began.
+        if (back && !pad->holds.held[controls::padBack]) {
+            controls::NoteEnding();
+            SetControl(pad, controls::padBack, true);
+        }
+        return;
+    }
+    bool* held = pad->holds.held;
+    SetControl(pad, controls::padLeft, (state.wButtons & XINPUT_GAMEPAD_DPAD_LEFT) != 0);
+    SetControl(pad, controls::padRight, (state.wButtons & XINPUT_GAMEPAD_DPAD_RIGHT) != 0);
+    SetControl(pad, controls::stickLeft,
+               controls::StickHolds(state.sThumbLX, -1, held[controls::stickLeft]));
+    SetControl(pad, controls::stickRight,
+               controls::StickHolds(state.sThumbLX, +1, held[controls::stickRight]));
+    SetControl(pad, controls::padA, (state.wButtons & XINPUT_GAMEPAD_A) != 0);
+    SetControl(pad, controls::padStart, (state.wButtons & XINPUT_GAMEPAD_START) != 0);
+    SetControl(pad, controls::padBack, back);
+}
+
+} // namespace
+
+namespace winhost {
+
+void PollPads() {
+    if (!LoadXInput()) {
+        return;
+    }
+    // An empty slot costs a device search on some systems: looked at about once a second.
+    uint64_t now = HostMilliseconds();
+    bool pollEmpty = !emptySlotsPolled || now - emptySlotsPolledAt >= 1000;
+    if (pollEmpty) {
+        emptySlotsPolled = true;
+        emptySlotsPolledAt = now;
+    }
+    for (DWORD slot = 0; slot < XUSER_MAX_COUNT; ++slot) {
+        Pad& pad = pads[slot];
+        if (!pad.connected && !pollEmpty) {
+            continue;
+        }
+        XINPUT_STATE state{};
+        if (getState(slot, &state) != ERROR_SUCCESS) {
+            if (pad.connected) {
+                ReleasePad(&pad);
+                pad.connected = false;
+            }
+            continue;
+        }
+        pad.connected = true;
+        ReadPad(&pad, state.Gamepad);
+    }
+}
+
+bool PadConnected() {
+    for (const Pad& pad : pads) {
+        if (pad.connected) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int PadsHolding(int virtualKey) {
+    int holding = 0;
+    for (const Pad& pad : pads) {
+        holding += controls::ControlsHolding(pad.holds, virtualKey);
+    }
+    return holding;
+}
+
+void ReleasePads() {
+    for (Pad& pad : pads) {
+        ReleasePad(&pad);
+    }
+}
+
+} // namespace winhost
