@@ -43,10 +43,11 @@ void Present();
 // Called when the window was uncovered or its size changed: the next present puts the whole
 // picture.
 void ShowAgain();
-// Called by the window procedure on WM_ERASEBKGND: true when the erase was the game's (inside its
-// BeginPaint), which then fills the part of the field to be painted black in the picture. The
-// window itself is never erased: the picture covers it at the next present.
-bool EraseIntoPicture();
+// Called by the window procedure on WM_ERASEBKGND, with its context (clipped to the part to
+// erase): the erase goes into the picture, as the game's frames expect (a size change or the
+// start of play clears the field), unless the game stands still. The window itself is never
+// erased: the picture covers it at the next present.
+void EraseIntoPicture(HDC eraseDc);
 
 // ---- Keys (keys_win32.cpp) ----
 // Whether the message is one of a key's: WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP.

@@ -6,6 +6,7 @@
 // the rows that changed since the last present (compared with a copy of what was put) are put, so
 // that the paddle's erase and redraw never show. The signs are drawn with GDI over a copy of
 // their rows, never into the game's picture.
+#include "platform/controls/pause.h"
 #include "platform/controls/signs.h"
 #include "platform/field/field_placement.h"
 #include "platform/field/field_size.h"
@@ -69,10 +70,6 @@ standin::Placement field;
 std::vector<uint32_t> shown;
 bool showAgain = true;
 HDC windowDc = nullptr;
-
-// The game's erase, inside its BeginPaint: the client's part to paint, in client pixels.
-bool erasingForGame = false;
-RECT eraseArea{};
 
 // Bands of rows [first, end), sorted and apart.
 struct Band {
@@ -324,13 +321,19 @@ void Present() {
     realGdiFlush();
 }
 
-bool EraseIntoPicture() {
-    if (!erasingForGame || pictureDc == nullptr) {
-        return false;
+void EraseIntoPicture(HDC eraseDc) {
+    // Standing still, the picture is what the window shows with the sign: only the game erases
+    // it, as its frames go on.
+    if (pictureDc == nullptr || controls::StandingStill()) {
+        return;
     }
-    // The part of the field under the client's area to paint, in the game's coordinates, with
-    // a pixel more each way against rounding.
-    POINT corners[2] = {{eraseArea.left, eraseArea.top}, {eraseArea.right, eraseArea.bottom}};
+    // The erase's context is clipped to the part of the client to paint: that part of the field,
+    // in the game's coordinates, with a pixel more each way against rounding.
+    RECT clip{};
+    if (GetClipBox(eraseDc, &clip) == ERROR) {
+        return;
+    }
+    POINT corners[2] = {{clip.left, clip.top}, {clip.right, clip.bottom}};
     DPtoLP(pictureDc, corners, 2);
     RECT area{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     if (field.width != standin::framebufferWidth) {
@@ -339,7 +342,6 @@ bool EraseIntoPicture() {
     auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(GameWindow(), GCLP_HBRBACKGROUND));
     FillRect(pictureDc, &area,
              brush != nullptr ? brush : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    return true;
 }
 
 } // namespace winhost
@@ -370,12 +372,7 @@ HDC WINAPI HostBeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         return realBeginPaint(hwnd, paint);
     }
     winhost::NoteOtherCall();
-    if (!GetUpdateRect(hwnd, &eraseArea, FALSE)) {
-        eraseArea = RECT{};
-    }
-    erasingForGame = true;
     realBeginPaint(hwnd, paint);
-    erasingForGame = false;
     showAgain = true;
     return pictureDc;
 }

@@ -94,7 +94,7 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_ERASEBKGND:
         // The window is never erased: the picture covers it at the next present.
-        winhost::EraseIntoPicture();
+        winhost::EraseIntoPicture(reinterpret_cast<HDC>(wParam));
         return 1;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) {
