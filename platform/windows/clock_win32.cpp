@@ -211,6 +211,8 @@ DWORD WINAPI HostGetTickCount() {
         if (!presentedThisWait) {
             presentedThisWait = true;
             winhost::Present();
+            // The wait has time for the pads: their keys reach the game's next poll.
+            winhost::PollPads(false);
         }
         WaitForNextStep(real);
     }

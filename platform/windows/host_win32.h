@@ -40,6 +40,10 @@ void CloseSurface();
 // PeekMessageA, GdiFlush, Sleep) and while standing still: puts the rows of the picture that
 // changed since the last present on the window, with the wanted sign over them.
 void Present();
+// Called by PeekMessageA: whether a present was made since the last time it asked. A frame that
+// waited was put on the window as its wait began; nothing is drawn between that and the next
+// poll of the queue, whose present would only compare the picture again.
+bool PresentedSinceAsked();
 // Called when the window was uncovered or its size changed: the next present puts the whole
 // picture.
 void ShowAgain();
@@ -57,10 +61,15 @@ bool IsKeyMessage(const MSG& message);
 bool TakeHostKey(const MSG& message);
 
 // ---- Pads (pads_win32.cpp) ----
-// Called at each poll of the game's queue: reads the connected pads, and the empty slots about
-// once a second; a control that goes down or up posts its key's WM_KEYDOWN or WM_KEYUP. While the
-// game stands still only Back (Escape) is posted.
-void PollPads();
+// Called as a frame's wait begins, once the frame is on the window, and while standing still:
+// reads the connected pads; a control that goes down or up posts its key's WM_KEYDOWN or
+// WM_KEYUP. While the game stands still only Back (Escape) is posted. The empty slots are looked
+// at only where emptySlotsToo (PeekMessageA, before the game's frame begins), soon after the
+// system says its devices changed and otherwise every few seconds: a look at an empty slot can
+// cost a search for devices.
+void PollPads(bool emptySlotsToo);
+// Called by the window procedure on WM_DEVICECHANGE: a pad may have been plugged in.
+void NoteDevicesChanged();
 // Whether a pad has one connected (the standing-still loop then polls it often).
 bool PadConnected();
 // How many pad controls hold this virtual key.

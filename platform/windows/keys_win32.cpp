@@ -1,8 +1,8 @@
 // The Windows host's keys: PeekMessageA and GetAsyncKeyState as the game sees them. The host's own
 // keys (controls::HostKeyOf: P and Pause, M, F11 and Alt+Enter) are taken out of the game's queue,
 // their presses, repeats and releases alike; Enter held as Alt+Enter's is not Enter; a pad's
-// controls hold their keys too. Each poll of the queue first puts the finished frame on the window
-// and reads the pads, and while the game is to stand still it blocks in the host's own loop.
+// controls hold their keys too. While the game is to stand still the poll of the queue blocks in
+// the host's own loop.
 #include "platform/controls/host_keys.h"
 #include "platform/controls/mute.h"
 #include "platform/controls/pause.h"
@@ -16,14 +16,19 @@ namespace {
 bool heldForHost[256];
 
 // PeekMessageA: the game takes at most one message per frame here, so this is where a finished
-// frame reaches the window, pads are read and host keys are kept from the game.
+// frame that did not wait reaches the window, the pads' empty slots are looked at now and then,
+// and host keys are kept from the game. Little more is done before the real call: under Wine the
+// tick count steps 16 ms after the game's last call that reached Wine's server, so work added
+// between a frame's wait and that call would lengthen every frame.
 BOOL WINAPI HostPeekMessageA(LPMSG message, HWND hwnd, UINT first, UINT last, UINT remove) {
     if (winhost::GameWindow() == nullptr) {
         return realPeekMessageA(message, hwnd, first, last, remove);
     }
     winhost::NoteOtherCall();
-    winhost::Present();
-    winhost::PollPads();
+    if (!winhost::PresentedSinceAsked()) {
+        winhost::Present();
+    }
+    winhost::PollPads(true);
     for (;;) {
         controls::SetOutOfSight(winhost::WindowOutOfSight());
         if (controls::ShouldStandStill() && winhost::GameWindow() != nullptr) {

@@ -2,6 +2,11 @@
 // Windows' own DLLs): up to four, plugged in and out while the game runs. A control that goes down
 // or up posts its key's WM_KEYDOWN or WM_KEYUP to the game's window, as the keyboard would, and
 // holds the key in GetAsyncKeyState (platform/controls/pad_keys.h says which control is which key).
+//
+// Under Wine, XInput's first look starts work of Wine's own that reaches its server now and then;
+// where that falls in a frame's wait it brings the tick count up to date, its next step moves, and
+// the frame takes a second step of the clock (measured: 39 such frames in 1,800 against 28
+// without XInput, the mean frame 0.27 ms longer). On Windows the tick count keeps its steps.
 #include "platform/controls/pad_keys.h"
 #include "platform/controls/pause.h"
 #include "platform/windows/host_win32.h"
@@ -23,6 +28,9 @@ struct Pad {
 Pad pads[XUSER_MAX_COUNT];
 uint64_t emptySlotsPolledAt = 0;
 bool emptySlotsPolled = false;
+// When the system last said its devices changed (WM_DEVICECHANGE), or never.
+uint64_t devicesChangedAt = 0;
+bool devicesChanged = false;
 
 bool LoadXInput() {
     if (!looked) {
@@ -105,13 +113,17 @@ void ReadPad(Pad* pad, const XINPUT_GAMEPAD& state) {
 
 namespace winhost {
 
-void PollPads() {
+void PollPads(bool emptySlotsToo) {
     if (!LoadXInput()) {
         return;
     }
-    // An empty slot costs a device search on some systems: looked at about once a second.
+    // An empty slot costs a device search: looked at every half second for a few seconds after
+    // the system says its devices changed (a pad plugged in is ready a moment later), and
+    // otherwise every five seconds, for a system that does not say.
     uint64_t now = HostMilliseconds();
-    bool pollEmpty = !emptySlotsPolled || now - emptySlotsPolledAt >= 1000;
+    bool justChanged = devicesChanged && now - devicesChangedAt < 3000;
+    uint64_t every = justChanged ? 500 : 5000;
+    bool pollEmpty = emptySlotsToo && (!emptySlotsPolled || now - emptySlotsPolledAt >= every);
     if (pollEmpty) {
         emptySlotsPolled = true;
         emptySlotsPolledAt = now;
@@ -132,6 +144,11 @@ void PollPads() {
         pad.connected = true;
         ReadPad(&pad, state.Gamepad);
     }
+}
+
+void NoteDevicesChanged() {
+    devicesChanged = true;
+    devicesChangedAt = HostMilliseconds();
 }
 
 bool PadConnected() {

@@ -74,7 +74,7 @@ bool StandStill(MSG* forGame) {
         // wakes only for messages, and for a brief sign's end.
         DWORD timeout = PadConnected() ? 16 : 100;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout, QS_ALLINPUT);
-        PollPads();
+        PollPads(true);
         MSG message;
         while (!ending && realPeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (TakeWhileStill(&message)) {

@@ -69,6 +69,7 @@ standin::Placement field;
 // What the window shows of the picture, row for row, to tell which rows changed.
 std::vector<uint32_t> shown;
 bool showAgain = true;
+bool presented = false;
 HDC windowDc = nullptr;
 
 // Bands of rows [first, end), sorted and apart.
@@ -261,7 +262,14 @@ void ShowAgain() {
     showAgain = true;
 }
 
+bool PresentedSinceAsked() {
+    bool answer = presented;
+    presented = false;
+    return answer;
+}
+
 void Present() {
+    presented = true;
     HWND window = GameWindow();
     if (window == nullptr || picture.handle == nullptr || WindowOutOfSight()) {
         return;

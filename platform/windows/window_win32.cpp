@@ -101,6 +101,9 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             winhost::SizeSurface(LOWORD(lParam), HIWORD(lParam));
         }
         break;
+    case WM_DEVICECHANGE:
+        winhost::NoteDevicesChanged();
+        break;
     case WM_DPICHANGED: {
         // The size the system suggests keeps the window's look on the new monitor.
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
