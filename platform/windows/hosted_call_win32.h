@@ -27,4 +27,5 @@ VOD_HOSTED_CALL(ReleaseDC, 8);
 VOD_HOSTED_CALL(BeginPaint, 8);
 VOD_HOSTED_CALL(EndPaint, 8);
 VOD_HOSTED_CALL(GdiFlush, 0);
+VOD_HOSTED_CALL(SelectObject, 8);
 VOD_HOSTED_CALL(PlaySoundA, 12);

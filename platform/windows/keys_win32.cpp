@@ -49,7 +49,7 @@ BOOL WINAPI HostPeekMessageA(LPMSG message, HWND hwnd, UINT first, UINT last, UI
 }
 
 // GetAsyncKeyState: the keyboard's state, with the pads' controls holding their keys, and
-// without Alt+Enter's Enter.
+// without the host's keys: Alt+Enter's Enter is not Enter.
 SHORT WINAPI HostGetAsyncKeyState(int virtualKey) {
     SHORT state = realGetAsyncKeyState(virtualKey);
     if (winhost::GameWindow() == nullptr) {
@@ -57,6 +57,10 @@ SHORT WINAPI HostGetAsyncKeyState(int virtualKey) {
     }
     winhost::NoteOtherCall();
     if (virtualKey >= 0 && virtualKey < 256 && heldForHost[virtualKey]) {
+        state = 0;
+    }
+    // Enter with Alt held is Alt+Enter's, even before its key-down has been taken from the queue.
+    if (virtualKey == VK_RETURN && (realGetAsyncKeyState(VK_MENU) & 0x8000) != 0) {
         state = 0;
     }
     if (winhost::PadsHolding(virtualKey) > 0) {

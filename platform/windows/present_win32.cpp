@@ -128,7 +128,7 @@ controls::SignBox LayOutSign(const std::wstring& text) {
     int height = controls::SignFontHeight(field.height);
     if (signFont == nullptr || height != signFontHeight) {
         if (signFont != nullptr) {
-            SelectObject(signDc, GetStockObject(SYSTEM_FONT));
+            realSelectObject(signDc, GetStockObject(SYSTEM_FONT));
             DeleteObject(signFont);
         }
         signFont = CreateGbkFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -136,7 +136,7 @@ controls::SignBox LayOutSign(const std::wstring& text) {
                                  controls::signFaceGbk);
         signFontHeight = height;
     }
-    SelectObject(signDc, signFont);
+    realSelectObject(signDc, signFont);
     SIZE extent{};
     GetTextExtentPoint32W(signDc, text.c_str(), static_cast<int>(text.size()), &extent);
     TEXTMETRICW metrics{};
@@ -156,7 +156,7 @@ void PutSign(const std::wstring& text, const controls::SignBox& box) {
             return;
         }
     }
-    HGDIOBJ before = SelectObject(signDc, signBitmap.handle);
+    HGDIOBJ before = realSelectObject(signDc, signBitmap.handle);
     std::memcpy(signBitmap.pixels, picture.pixels + static_cast<size_t>(top) * picture.width,
                 static_cast<size_t>(picture.width) * box.height * sizeof(uint32_t));
     int left = field.x + box.left;
@@ -174,18 +174,68 @@ void PutSign(const std::wstring& text, const controls::SignBox& box) {
              static_cast<int>(text.size()));
     realGdiFlush();
     PutRows(windowDc, top, signBitmap.pixels, picture.width, box.height);
-    SelectObject(signDc, before);
+    realSelectObject(signDc, before);
 }
 
 bool Overlaps(const Band& a, const Band& b) {
     return a.first < b.end && b.first < a.end;
 }
 
+bool FieldAtOneToOne() {
+    return field.x == 0 && field.y == 0 && field.width == standin::framebufferWidth &&
+           field.height == standin::framebufferHeight;
+}
+
+// ---- Thin styled pens ---------------------------------------------------------------------
+
+// A pen CreatePen made one unit wide in a dotted or dashed style is one device pixel wide only
+// while the mapping is the identity: scaled, GDI widens it to the scaled unit and draws it solid,
+// where the stock pens (cosmetic) stay one pixel. The game draws the floor line in its red dotted
+// pen after a miss and in the white stock pen otherwise, over the same line: at 1.5x the white
+// line would cover one of the red one's two rows and leave the other red for good. Scaled, such a
+// pen is selected as its cosmetic twin, one pixel wide and dotted as at 1x.
+HPEN twinOf = nullptr; // the game's pen the twin stands for
+HPEN twin = nullptr;
+
+bool IsThinStyledPen(HGDIOBJ object, LOGPEN* pen) {
+    if (GetObjectType(object) != OBJ_PEN || GetObjectA(object, sizeof *pen, pen) != sizeof *pen) {
+        return false;
+    }
+    UINT style = pen->lopnStyle & PS_STYLE_MASK;
+    bool styled =
+        style == PS_DASH || style == PS_DOT || style == PS_DASHDOT || style == PS_DASHDOTDOT;
+    return styled && pen->lopnWidth.x <= 1;
+}
+
+HGDIOBJ TwinOf(HGDIOBJ object) {
+    auto pen = static_cast<HPEN>(object);
+    if (pen == twinOf && twin != nullptr) {
+        return twin;
+    }
+    LOGPEN logical{};
+    if (!IsThinStyledPen(object, &logical)) {
+        return object;
+    }
+    LOGBRUSH brush{BS_SOLID, logical.lopnColor, 0};
+    HPEN made =
+        ExtCreatePen(PS_COSMETIC | (logical.lopnStyle & PS_STYLE_MASK), 1, &brush, 0, nullptr);
+    if (made == nullptr) {
+        return object;
+    }
+    if (twin != nullptr) {
+        DeleteObject(twin); // never selected here: only one twin is in use at a time
+    }
+    twinOf = pen;
+    twin = made;
+    return twin;
+}
+
 void SetMapping() {
-    bool identity = field.x == 0 && field.y == 0 && field.width == standin::framebufferWidth &&
-                    field.height == standin::framebufferHeight;
-    if (identity) {
+    if (FieldAtOneToOne()) {
+        // The origins count in MM_TEXT too.
         SetMapMode(pictureDc, MM_TEXT);
+        SetViewportOrgEx(pictureDc, 0, 0, nullptr);
+        SetWindowOrgEx(pictureDc, 0, 0, nullptr);
         SelectClipRgn(pictureDc, nullptr);
         return;
     }
@@ -223,7 +273,7 @@ void SizeSurface(int clientWidth, int clientHeight) {
         // again (at once, or when it goes on from standing still).
         realGdiFlush();
         HDC scratch = CreateCompatibleDC(nullptr);
-        HGDIOBJ before = SelectObject(scratch, sized.handle);
+        HGDIOBJ before = realSelectObject(scratch, sized.handle);
         SetStretchBltMode(scratch, HALFTONE);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -236,10 +286,10 @@ void SizeSurface(int clientWidth, int clientHeight) {
                       field.width, field.height,
                       picture.pixels + static_cast<size_t>(field.y) * picture.width, &info,
                       DIB_RGB_COLORS, SRCCOPY);
-        SelectObject(scratch, before);
+        realSelectObject(scratch, before);
         DeleteDC(scratch);
     }
-    HGDIOBJ displaced = SelectObject(pictureDc, sized.handle);
+    HGDIOBJ displaced = realSelectObject(pictureDc, sized.handle);
     if (firstBitmap == nullptr) {
         firstBitmap = displaced;
     } else {
@@ -373,6 +423,21 @@ int WINAPI HostReleaseDC(HWND hwnd, HDC dc) {
     return realReleaseDC(hwnd, dc);
 }
 
+// SelectObject: into the picture at a scale other than 1, a thin styled pen goes in as its
+// cosmetic twin (TwinOf); the game gets its own objects back, never the twin.
+HGDIOBJ WINAPI HostSelectObject(HDC dc, HGDIOBJ object) {
+    if (dc == nullptr || dc != pictureDc) {
+        return realSelectObject(dc, object);
+    }
+    winhost::NoteOtherCall();
+    HGDIOBJ selected = object;
+    if (!FieldAtOneToOne() && object != nullptr && GetObjectType(object) == OBJ_PEN) {
+        selected = TwinOf(object);
+    }
+    HGDIOBJ displaced = realSelectObject(dc, selected);
+    return displaced == twin && twin != nullptr ? twinOf : displaced;
+}
+
 // BeginPaint validates the window as always; its erase goes into the picture, not the window,
 // which the next present covers whole.
 HDC WINAPI HostBeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
@@ -408,3 +473,4 @@ decltype(&::ReleaseDC) const hostedReleaseDC = &HostReleaseDC;
 decltype(&::BeginPaint) const hostedBeginPaint = &HostBeginPaint;
 decltype(&::EndPaint) const hostedEndPaint = &HostEndPaint;
 decltype(&::GdiFlush) const hostedGdiFlush = &HostGdiFlush;
+decltype(&::SelectObject) const hostedSelectObject = &HostSelectObject;
