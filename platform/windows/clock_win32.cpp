@@ -119,7 +119,7 @@ void NoteStep(double at) {
             intervalCount = std::min(intervalCount + 1, intervalsKept);
             // The median: an early step (another program's call moved the count) or a late
             // wake-up does not move it.
-            double sorted[intervalsKept];
+            double sorted[intervalsKept] = {};
             for (int i = 0; i < intervalCount; ++i) {
                 int at = i;
                 for (; at > 0 && sorted[at - 1] > intervals[i]; --at) {

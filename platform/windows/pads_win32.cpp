@@ -11,6 +11,7 @@
 #include "platform/controls/pause.h"
 #include "platform/windows/host_win32.h"
 #include "platform/windows/hosted_call_win32.h"
+#include "platform/windows/pad_state_win32.h"
 
 #include <xinput.h>
 
@@ -86,27 +87,25 @@ void ReleasePad(Pad* pad) {
 }
 
 void ReadPad(Pad* pad, const XINPUT_GAMEPAD& state) {
-    bool standingStill = controls::StandingStill();
-    bool back = (state.wButtons & XINPUT_GAMEPAD_BACK) != 0;
-    if (standingStill) {
+    static_assert(winhost::xinputDpadLeft == XINPUT_GAMEPAD_DPAD_LEFT &&
+                  winhost::xinputDpadRight == XINPUT_GAMEPAD_DPAD_RIGHT &&
+                  winhost::xinputStart == XINPUT_GAMEPAD_START &&
+                  winhost::xinputBack == XINPUT_GAMEPAD_BACK &&
+                  winhost::xinputA == XINPUT_GAMEPAD_A);
+    controls::PadHolds holds =
+        winhost::HoldsOf(winhost::PadReading{state.wButtons, state.sThumbLX}, pad->holds);
+    if (controls::StandingStill()) {
         // Only Back (Escape) reaches the game, as on the keyboard, and it ends the standing
         // still; every control was let go as it began.
-        if (back && !pad->holds.held[controls::padBack]) {
+        if (holds.held[controls::padBack] && !pad->holds.held[controls::padBack]) {
             controls::NoteEnding();
             SetControl(pad, controls::padBack, true);
         }
         return;
     }
-    bool* held = pad->holds.held;
-    SetControl(pad, controls::padLeft, (state.wButtons & XINPUT_GAMEPAD_DPAD_LEFT) != 0);
-    SetControl(pad, controls::padRight, (state.wButtons & XINPUT_GAMEPAD_DPAD_RIGHT) != 0);
-    SetControl(pad, controls::stickLeft,
-               controls::StickHolds(state.sThumbLX, -1, held[controls::stickLeft]));
-    SetControl(pad, controls::stickRight,
-               controls::StickHolds(state.sThumbLX, +1, held[controls::stickRight]));
-    SetControl(pad, controls::padA, (state.wButtons & XINPUT_GAMEPAD_A) != 0);
-    SetControl(pad, controls::padStart, (state.wButtons & XINPUT_GAMEPAD_START) != 0);
-    SetControl(pad, controls::padBack, back);
+    for (int control = 0; control < controls::padControls; ++control) {
+        SetControl(pad, control, holds.held[control]);
+    }
 }
 
 } // namespace
