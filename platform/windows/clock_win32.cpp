@@ -99,7 +99,7 @@ void ChooseWaiter() {
 
 // The waits sleep until this long before the step they expect, then wait in short pieces.
 constexpr double approachMilliseconds = 1.0;
-constexpr double shortWaitMilliseconds = 0.1;
+constexpr double shortWaitMilliseconds = 0.05;
 
 // Steps seen within a short wait of happening, and the last intervals between two of them.
 double lastStepAt = 0;
