@@ -101,16 +101,20 @@ void ChooseWaiter() {
 constexpr double approachMilliseconds = 1.0;
 constexpr double shortWaitMilliseconds = 0.05;
 
-// Steps seen within a short wait of happening, and the last intervals between two of them.
+// The last step: when it happened, exactly (seen within a short wait of happening) or as early as
+// it can have happened (seen only after a longer sleep, or between two of the game's reads: under
+// Wine the game's own calls bring the tick count up to date, and its next step then counts from
+// there). The intervals between two exact steps in a row give the period.
 double lastStepAt = 0;
+bool lastStepExact = false;
 constexpr int intervalsKept = 9;
 double intervals[intervalsKept];
 int intervalCount = 0;
 int nextInterval = 0;
 double stepPeriod = 0; // the median of the intervals kept; 0 while unknown
 
-void NoteStep(double at) {
-    if (lastStepAt > 0) {
+void NoteStep(double at, bool exact) {
+    if (exact && lastStepExact && lastStepAt > 0) {
         double interval = at - lastStepAt;
         // A gap of several steps, or a pause, says nothing of one step's length.
         if (interval >= 4 && interval <= 40) {
@@ -131,18 +135,18 @@ void NoteStep(double at) {
         }
     }
     lastStepAt = at;
+    lastStepExact = exact;
 }
 
-// The real tick count at the last read, and whether the last hosted call was a read.
+// The real tick count at the last read and when it was read, and whether the last hosted call
+// was a read.
 DWORD lastRealRead = 0;
+double lastReadAt = 0;
 bool lastCallWasRead = false;
 bool presentedThisWait = false;
 
 // Sleeps until the real tick count moves on from `seen`.
 void WaitForNextStep(DWORD seen) {
-    if (waiter == Waiter::unknown) {
-        ChooseWaiter();
-    }
     double now = NowMilliseconds();
     if (stepPeriod > 0 && lastStepAt > 0) {
         double next = lastStepAt + stepPeriod * std::ceil((now - lastStepAt) / stepPeriod);
@@ -151,18 +155,19 @@ void WaitForNextStep(DWORD seen) {
             WaitFor(sleep);
         }
     }
-    double before = NowMilliseconds();
-    for (;;) {
-        if (realGetTickCount() != seen) {
-            break;
-        }
+    // Seen at the first look after the sleep, the step came during it, when exactly is not known.
+    bool exact = false;
+    double before = now;
+    while (realGetTickCount() == seen) {
+        exact = true;
         before = NowMilliseconds();
         WaitFor(shortWaitMilliseconds);
     }
     double after = NowMilliseconds();
-    // Seen within a short wait (its own lateness included) of happening: the step's moment.
-    if (after - before < 1.5) {
-        NoteStep(after);
+    if (exact && after - before < 1.5) {
+        NoteStep(after, true);
+    } else {
+        NoteStep(before, false);
     }
 }
 
@@ -190,6 +195,8 @@ void NoteOtherCall() {
 
 void ForgetSteps() {
     lastStepAt = 0;
+    lastStepExact = false;
+    lastReadAt = 0;
 }
 
 } // namespace winhost
@@ -203,9 +210,15 @@ DWORD WINAPI HostGetTickCount() {
     if (winhost::GameWindow() == nullptr) {
         return realGetTickCount();
     }
+    if (waiter == Waiter::unknown) {
+        ChooseWaiter();
+    }
     bool busyWait = lastCallWasRead;
     lastCallWasRead = true;
     DWORD real = realGetTickCount();
+    if (real != lastRealRead && lastReadAt > 0) {
+        NoteStep(lastReadAt, false); // it moved since the last read: at the earliest then
+    }
     if (busyWait && real == lastRealRead) {
         // The frame is drawn: it goes to the window once, as its wait begins.
         if (!presentedThisWait) {
@@ -217,6 +230,7 @@ DWORD WINAPI HostGetTickCount() {
         WaitForNextStep(real);
     }
     lastRealRead = realGetTickCount();
+    lastReadAt = NowMilliseconds();
     return static_cast<DWORD>(controls::TimeNotStill(winhost::HostMilliseconds()));
 }
 

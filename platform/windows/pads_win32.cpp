@@ -3,10 +3,12 @@
 // or up posts its key's WM_KEYDOWN or WM_KEYUP to the game's window, as the keyboard would, and
 // holds the key in GetAsyncKeyState (platform/controls/pad_keys.h says which control is which key).
 //
-// Under Wine, XInput's first look starts work of Wine's own that reaches its server now and then;
-// where that falls in a frame's wait it brings the tick count up to date, its next step moves, and
-// the frame takes a second step of the clock (measured: 39 such frames in 1,800 against 28
-// without XInput, the mean frame 0.27 ms longer). On Windows the tick count keeps its steps.
+// XInput is loaded and asked only once the system lists a game controller among its input
+// devices (raw input's HID devices: a pad that XInput reads is one too). Under Wine, XInput's
+// first look starts work of Wine's own that reaches its server now and then; where that falls in
+// a frame's wait it brings the tick count up to date, its next step moves, and the frame takes a
+// second step of the clock (measured: 41 such frames in 1,800 against 16 for the game without
+// the host in the same minute, the mean frame 0.3 ms longer). Without a pad nothing of it runs.
 #include "platform/controls/pad_keys.h"
 #include "platform/controls/pause.h"
 #include "platform/windows/host_win32.h"
@@ -14,6 +16,8 @@
 #include "platform/windows/pad_state_win32.h"
 
 #include <xinput.h>
+
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,22 @@ bool emptySlotsPolled = false;
 uint64_t devicesChangedAt = 0;
 bool devicesChanged = false;
 
+// An empty slot costs a device search: looked at every half second for a few seconds after the
+// system says its devices changed (a pad plugged in is ready a moment later), and otherwise every
+// five seconds, for a system that does not say. The same times serve the look for a controller
+// before XInput is loaded.
+bool TimeToLookAtEmptySlots() {
+    uint64_t now = winhost::HostMilliseconds();
+    bool justChanged = devicesChanged && now - devicesChangedAt < 3000;
+    uint64_t every = justChanged ? 500 : 5000;
+    if (emptySlotsPolled && now - emptySlotsPolledAt < every) {
+        return false;
+    }
+    emptySlotsPolled = true;
+    emptySlotsPolledAt = now;
+    return true;
+}
+
 bool LoadXInput() {
     if (!looked) {
         looked = true;
@@ -48,6 +68,37 @@ bool LoadXInput() {
         }
     }
     return getState != nullptr;
+}
+
+// Whether the system lists a HID joystick or game pad (the generic desktop page's usages 4 and 5).
+bool ControllerListed() {
+    UINT count = 0;
+    if (GetRawInputDeviceList(nullptr, &count, sizeof(RAWINPUTDEVICELIST)) != 0 || count == 0) {
+        return false;
+    }
+    std::vector<RAWINPUTDEVICELIST> devices(count);
+    UINT listed = GetRawInputDeviceList(devices.data(), &count, sizeof(RAWINPUTDEVICELIST));
+    if (listed == static_cast<UINT>(-1)) {
+        return false;
+    }
+    for (UINT i = 0; i < listed; ++i) {
+        if (devices[i].dwType != RIM_TYPEHID) {
+            continue;
+        }
+        RID_DEVICE_INFO info{};
+        info.cbSize = sizeof info;
+        UINT size = sizeof info;
+        if (GetRawInputDeviceInfoA(devices[i].hDevice, RIDI_DEVICEINFO, &info, &size) ==
+                static_cast<UINT>(-1) ||
+            info.dwType != RIM_TYPEHID) {
+            continue;
+        }
+        if (info.hid.usUsagePage == 0x01 &&
+            (info.hid.usUsage == 0x04 || info.hid.usUsage == 0x05)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool KeyboardHolds(int virtualKey) {
@@ -113,19 +164,9 @@ void ReadPad(Pad* pad, const XINPUT_GAMEPAD& state) {
 namespace winhost {
 
 void PollPads(bool emptySlotsToo) {
-    if (!LoadXInput()) {
+    bool pollEmpty = emptySlotsToo && TimeToLookAtEmptySlots();
+    if (getState == nullptr && (!pollEmpty || !ControllerListed() || !LoadXInput())) {
         return;
-    }
-    // An empty slot costs a device search: looked at every half second for a few seconds after
-    // the system says its devices changed (a pad plugged in is ready a moment later), and
-    // otherwise every five seconds, for a system that does not say.
-    uint64_t now = HostMilliseconds();
-    bool justChanged = devicesChanged && now - devicesChangedAt < 3000;
-    uint64_t every = justChanged ? 500 : 5000;
-    bool pollEmpty = emptySlotsToo && (!emptySlotsPolled || now - emptySlotsPolledAt >= every);
-    if (pollEmpty) {
-        emptySlotsPolled = true;
-        emptySlotsPolledAt = now;
     }
     for (DWORD slot = 0; slot < XUSER_MAX_COUNT; ++slot) {
         Pad& pad = pads[slot];
