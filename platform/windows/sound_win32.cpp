@@ -143,21 +143,17 @@ void Play(const standin::SoundClip* clip, bool loop) {
 }
 
 // PlaySoundA: every call returns at once, the sound playing on in the host's output, and first
-// cuts the sound playing. A sound that is missing or unreadable is the mixer's default sound,
-// once, unless SND_NODEFAULT says otherwise.
+// cuts the sound playing; what plays instead is the mixer's choice (standin::ChooseSound), as on
+// the stand-in.
 BOOL WINAPI HostPlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
     winhost::NoteOtherCall();
-    if (sound == nullptr) {
-        Play(nullptr, false);
-        return TRUE;
-    }
     standin::SoundClip clip;
-    if (FindClip(sound, module, flags, &clip)) {
-        Play(&clip, (flags & SND_LOOP) != 0);
-        return TRUE;
-    }
-    Play((flags & SND_NODEFAULT) != 0 ? nullptr : &standin::DefaultSound(), false);
-    return FALSE;
+    bool found = sound != nullptr && FindClip(sound, module, flags, &clip);
+    standin::SoundToPlay toPlay =
+        standin::ChooseSound(sound != nullptr, found ? &clip : nullptr, (flags & SND_LOOP) != 0,
+                             (flags & SND_NODEFAULT) != 0);
+    Play(toPlay.clip, toPlay.loop);
+    return toPlay.played ? TRUE : FALSE;
 }
 
 } // namespace
