@@ -22,7 +22,9 @@ uint64_t HostMilliseconds();
 void ForgetSteps();
 
 // ---- The window (window_win32.cpp) ----
-// The game's window, or nullptr before it exists and after it is gone.
+// The game's window, or nullptr before it exists and after it is gone, as the game's own thread
+// sees it: on any other thread (the C runtime's, the sound's) nullptr too, so that hosted calls
+// made there are the plain ones.
 HWND GameWindow();
 // Called on the fullscreen key: borderless fullscreen on the window's monitor, or back.
 void ToggleFullscreen();

@@ -13,6 +13,7 @@
 namespace {
 
 HWND window = nullptr;
+DWORD gameThread = 0;
 WNDPROC gameProcedure = nullptr;
 bool fullscreen = false;
 WINDOWPLACEMENT windowedPlacement{};
@@ -161,6 +162,7 @@ HWND WINAPI HostCreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR caption,
         return nullptr;
     }
     window = made;
+    gameThread = GetCurrentThreadId();
     fullscreen = false;
     gameProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HostWindowProc)));
@@ -183,7 +185,7 @@ decltype(&::CreateWindowExA) const hostedCreateWindowExA = &HostCreateWindowExA;
 namespace winhost {
 
 HWND GameWindow() {
-    return window;
+    return window != nullptr && GetCurrentThreadId() == gameThread ? window : nullptr;
 }
 
 void ToggleFullscreen() {

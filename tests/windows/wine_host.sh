@@ -316,6 +316,9 @@ command_line)
     check 2 err '^usage: vod' --scale 99
     check 2 err "unexpected argument 'extra'" --mute extra
     [[ ! -s "$WORK/out.txt" ]] || fail "an error wrote to standard output too"
+    # Through a pipe, as a script reads it.
+    piped=$(wine "$WORK/vod.exe" --version 2>/dev/null | tr -d '\r' | cat)
+    [[ "$piped" =~ ^vod\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "-V through a pipe: '$piped'"
     # A full disk: the help that cannot be written ends with status 1.
     if [[ -e /dev/full ]]; then
         status=0
