@@ -63,13 +63,10 @@ void WaitFor(double milliseconds) {
     }
 }
 
-// Chooses the waits once, as the first wait begins: ten short waits on the high-resolution timer
+// Chooses the waits once, in the first frame's wait: ten short waits on the high-resolution timer
 // (5 to 11 ms) see the tick count move once or not at all where it keeps its own steps, and at
 // nearly every wait where the timer moves it.
 void ChooseWaiter() {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    ticksPerMillisecond = static_cast<double>(frequency.QuadPart) / 1000;
     delay = reinterpret_cast<DelayCall>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDelayExecution")));
     timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
@@ -147,6 +144,10 @@ bool presentedThisWait = false;
 
 // Sleeps until the real tick count moves on from `seen`.
 void WaitForNextStep(DWORD seen) {
+    // Chosen in the first frame's wait, once the frame is on the window.
+    if (waiter == Waiter::unknown) {
+        ChooseWaiter();
+    }
     double now = NowMilliseconds();
     if (stepPeriod > 0 && lastStepAt > 0) {
         double next = lastStepAt + stepPeriod * std::ceil((now - lastStepAt) / stepPeriod);
@@ -210,8 +211,10 @@ DWORD WINAPI HostGetTickCount() {
     if (winhost::GameWindow() == nullptr) {
         return realGetTickCount();
     }
-    if (waiter == Waiter::unknown) {
-        ChooseWaiter();
+    if (ticksPerMillisecond == 0) {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        ticksPerMillisecond = static_cast<double>(frequency.QuadPart) / 1000;
     }
     bool busyWait = lastCallWasRead;
     lastCallWasRead = true;

@@ -43,6 +43,12 @@ bool devicesChanged = false;
 // before XInput is loaded.
 bool TimeToLookAtEmptySlots() {
     uint64_t now = winhost::HostMilliseconds();
+    if (!emptySlotsPolled) {
+        // The first look comes half a second in: the first frame reaches the window first.
+        emptySlotsPolled = true;
+        emptySlotsPolledAt = now - 4500;
+        return false;
+    }
     bool justChanged = devicesChanged && now - devicesChangedAt < 3000;
     uint64_t every = justChanged ? 500 : 5000;
     if (emptySlotsPolled && now - emptySlotsPolledAt < every) {
