@@ -1,7 +1,11 @@
 // The play frame's drawing through the platform's own GDI into an 800 x 600 DIB section, timed
 // with QueryPerformanceCounter: the yardstick the software GDI's frame is held against.
 //
-//   frame_draw.exe [REPETITIONS]   prints "median_us MEDIAN" and "pixels_written COUNT"
+//   frame_draw.exe [REPETITIONS [SCALE]]   prints "median_us MEDIAN" and "pixels_written COUNT"
+//
+// With SCALE (1.5, 2...) the DIB is the field's size times SCALE and the frame is drawn through
+// the mapping vod.exe's host sets for a window of that size (MM_ANISOTROPIC, the field's 800 x
+// 600 onto the whole DIB): what the same frame costs drawn sharp at that size.
 //
 // The calls are those one play frame makes in the middle of a game with every brick standing:
 // the four score-line texts in the small font, the floor line, 24 bricks each with a brush of its
@@ -96,15 +100,18 @@ void DrawFrame() {
 
 int main(int argc, char** argv) {
     int repetitions = argc > 1 ? atoi(argv[1]) : 20000;
-    if (repetitions < 1) {
-        fprintf(stderr, "usage: frame_draw.exe [REPETITIONS]\n");
+    double scale = argc > 2 ? atof(argv[2]) : 1;
+    if (repetitions < 1 || scale < 0.25 || scale > 8) {
+        fprintf(stderr, "usage: frame_draw.exe [REPETITIONS [SCALE]]\n");
         return 2;
     }
+    const int pictureWidth = static_cast<int>(fieldWidth * scale + 0.5);
+    const int pictureHeight = static_cast<int>(fieldHeight * scale + 0.5);
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = fieldWidth;
-    info.bmiHeader.biHeight = -fieldHeight; // top-down, like the window's picture
+    info.bmiHeader.biWidth = pictureWidth;
+    info.bmiHeader.biHeight = -pictureHeight; // top-down, like the window's picture
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -116,6 +123,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     SelectObject(surface, picture);
+    if (pictureWidth != fieldWidth) {
+        SetMapMode(surface, MM_ANISOTROPIC);
+        SetWindowExtEx(surface, fieldWidth, fieldHeight, nullptr);
+        SetViewportExtEx(surface, pictureWidth, pictureHeight, nullptr);
+    }
 
     // The game's persistent objects and its small font: 15 pixels, the regular-script face,
     // which is seldom installed, so the Chinese character set lets the mapper choose.
@@ -132,9 +144,9 @@ int main(int argc, char** argv) {
 
     // One frame over a poisoned picture tells how many pixels a frame writes.
     auto* pixels = static_cast<DWORD*>(bits);
-    std::fill(pixels, pixels + fieldWidth * fieldHeight, untouched);
+    std::fill(pixels, pixels + pictureWidth * pictureHeight, untouched);
     DrawFrame();
-    long written = std::count_if(pixels, pixels + fieldWidth * fieldHeight,
+    long written = std::count_if(pixels, pixels + pictureWidth * pictureHeight,
                                  [](DWORD pixel) { return pixel != untouched; });
 
     // Warm the glyph caches before timing.

@@ -37,6 +37,16 @@ std::array<unsigned char, 2 * beepSamples> MakeBeep() {
 
 } // namespace
 
+SoundToPlay ChooseSound(bool soundGiven, const SoundClip* found, bool loopAsked, bool noDefault) {
+    if (!soundGiven) {
+        return SoundToPlay{nullptr, false, true};
+    }
+    if (found != nullptr) {
+        return SoundToPlay{found, loopAsked, true};
+    }
+    return SoundToPlay{noDefault ? nullptr : &DefaultSound(), false, false};
+}
+
 const SoundClip& DefaultSound() {
     static const std::array<unsigned char, 2 * beepSamples> beep = MakeBeep();
     static const SoundClip clip{beep.data(), beepSamples};

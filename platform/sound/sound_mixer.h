@@ -26,6 +26,20 @@ bool ParseWave(const unsigned char* bytes, size_t size, SoundClip* clip);
 // Called by PlaySoundA for a sound it cannot play: a short enveloped beep.
 const SoundClip& DefaultSound();
 
+// What a PlaySoundA call does, on the stand-in and on Windows alike: a call without a sound stops
+// the one playing; a sound found and playable plays, looped when asked; one that cannot be played
+// is the default sound instead, once (a beep repeating every 150 ms for the rest of play would
+// drown the game rather than point at the missing sound), or nothing when the caller said
+// SND_NODEFAULT. played is PlaySoundA's result: false for a sound not found.
+struct SoundToPlay {
+    const SoundClip* clip = nullptr; // nullptr: stop, and play nothing
+    bool loop = false;
+    bool played = true;
+};
+// Called by each platform's PlaySoundA once it has looked for the sound: found is its clip, or
+// nullptr when it is missing or cannot be played.
+SoundToPlay ChooseSound(bool soundGiven, const SoundClip* found, bool loopAsked, bool noDefault);
+
 // A sound that is cut, or replaced by another, fades out over this many samples (5 ms) first:
 // stopping a loud sound from one sample to the next would click.
 constexpr size_t fadeSamples = 5 * soundRate / 1000;

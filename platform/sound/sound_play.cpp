@@ -87,10 +87,9 @@ void ResetSound() {
 
 // Called by the game's sound operations at the start of play and on the end screens. Every call
 // returns at once: the sound plays on in the host's output. Each call first cuts the sound
-// playing. The default sound stands in for one that is missing or unreadable, unless the caller
-// said SND_NODEFAULT; it plays once even when SND_LOOP was asked, since a beep repeating every
-// 150 ms for the rest of play would drown the game rather than point at the missing sound.
-// Synchronous play is not offered: a call without SND_ASYNC plays asynchronously too.
+// playing; what plays instead is the mixer's choice (standin::ChooseSound), the default sound
+// for one that is missing or unreadable. Synchronous play is not offered: a call without
+// SND_ASYNC plays asynchronously too.
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
     standin::Trace("PlaySoundA %s 0x%X", TracedName(sound).c_str(), flags);
     if (FILE* log = standin::soundLogFile) {
@@ -98,19 +97,11 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
         fflush(log);
     }
 
-    if (sound == nullptr) {
-        HostPlaySound(nullptr, false);
-        return TRUE;
-    }
     standin::SoundClip clip;
-    if (FindPlayableSound(sound, flags, &clip)) {
-        HostPlaySound(&clip, (flags & SND_LOOP) != 0);
-        return TRUE;
-    }
-    if ((flags & SND_NODEFAULT) != 0) {
-        HostPlaySound(nullptr, false);
-    } else {
-        HostPlaySound(&standin::DefaultSound(), false);
-    }
-    return FALSE;
+    bool found = sound != nullptr && FindPlayableSound(sound, flags, &clip);
+    standin::SoundToPlay toPlay =
+        standin::ChooseSound(sound != nullptr, found ? &clip : nullptr, (flags & SND_LOOP) != 0,
+                             (flags & SND_NODEFAULT) != 0);
+    HostPlaySound(toPlay.clip, toPlay.loop);
+    return toPlay.played ? TRUE : FALSE;
 }

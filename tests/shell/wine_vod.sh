@@ -126,16 +126,17 @@ score_line() { expect_at_least "$1" 10 10 780 16 'r>0.8&&g>0.8&&b>0.8' 100 "scor
 case "$scenario" in
 title)
     start_vod
-    # Without a window manager the X window is the client area of the 800 x 600 window at
-    # (300, 200), with Wine's frame and caption outside it.
-    [[ "$WINDOW_X,$WINDOW_Y ${WINDOW_W}x$WINDOW_H" == "304,223 792x573" ]] ||
+    # Without a window manager the X window is the client area, with Wine's frame and caption
+    # outside it: the field's 800 x 600 at 1x (the screen's scale), the window's outer corner at
+    # (300, 200) where the game asked, which the screen has room for.
+    [[ "$WINDOW_X,$WINDOW_Y ${WINDOW_W}x$WINDOW_H" == "304,223 800x600" ]] ||
         fail "client area ${WINDOW_W}x$WINDOW_H at ($WINDOW_X, $WINDOW_Y)"
     if [[ -n "$window_probe" && -f "$window_probe" ]]; then
         seen=$(env "${wine_locale[@]}" wine "$window_probe" WINDCLASS1 vod 2>/dev/null |
             tr -d '\r') || true
         # In code page 1252 GBK bytes read as ANSI would come out as Latin letters, so the glyph
         # checks below show that the texts reach the screen as Chinese all the same.
-        want="class WINDCLASS1 caption vod style 0x2B rect 300 200 1100 800 visible 1 acp $acp"
+        want="class WINDCLASS1 caption vod style 0x2B rect 300 200 1108 827 visible 1 acp $acp"
         [[ "$seen" == "$want" ]] || fail "window system reports: $seen"
         # Neither face is installed; the prefix has a Kai face and a sans. Both faces must take
         # the Kai face by name, where the character set alone (code page 936) got the sans.
