@@ -11,6 +11,7 @@
 // the tick count up to date, so frames would end a millisecond early), the thread's own delay
 // (what Sleep uses, finer than a millisecond there) does instead.
 #include "platform/controls/pause.h"
+#include "platform/record/game_record.h"
 #include "platform/windows/host_win32.h"
 #include "platform/windows/hosted_call_win32.h"
 
@@ -234,7 +235,9 @@ DWORD WINAPI HostGetTickCount() {
     }
     lastRealRead = realGetTickCount();
     lastReadAt = NowMilliseconds();
-    return static_cast<DWORD>(controls::TimeNotStill(winhost::HostMilliseconds()));
+    // The game's first read, its random seed, starts the recording.
+    return record::TickRead(
+        static_cast<DWORD>(controls::TimeNotStill(winhost::HostMilliseconds())));
 }
 
 // Sleep: the end screens hold their picture with it, which goes to the window first. The C

@@ -54,6 +54,11 @@ void ShowAgain();
 // start of play clears the field), unless the game stands still. The window itself is never
 // erased: the picture covers it at the next present.
 void EraseIntoPicture(HDC eraseDc);
+// Called by PeekMessageA as the game's next frame begins: an erase from now on belongs to it.
+void NoteFrameBegins();
+// The game's picture, the context the game draws into (nullptr before the window), for the
+// recording's look at what the game draws.
+HDC PictureDc();
 
 // ---- Keys (keys_win32.cpp) ----
 // Whether the message is one of a key's: WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP.
@@ -94,5 +99,13 @@ controls::SoundToggle ToggleMute();
 void HoldSound(bool held);
 // Called as the program ends: what still plays fades out, then the device closes.
 void CloseSound();
+
+// ---- Recordings (record_win32.cpp) ----
+// Called by main before WinMain: the game is recorded.
+void StartRecordingGame();
+// Called by main once WinMain has returned, with its status: the game's recording goes into the
+// state folder (%LOCALAPPDATA%\vod, the last 20 games) and to --record's file, a failure said in
+// one line on the console, if any, without costing the game.
+void KeepRecordedGame(int status);
 
 } // namespace winhost

@@ -29,3 +29,6 @@ VOD_HOSTED_CALL(EndPaint, 8);
 VOD_HOSTED_CALL(GdiFlush, 0);
 VOD_HOSTED_CALL(SelectObject, 8);
 VOD_HOSTED_CALL(PlaySoundA, 12);
+VOD_HOSTED_CALL(ShowCursor, 4);
+VOD_HOSTED_CALL(Ellipse, 20);
+VOD_HOSTED_CALL(TextOutW, 20);

@@ -7,6 +7,7 @@
 #include "platform/controls/mute.h"
 #include "platform/controls/pause.h"
 #include "platform/controls/signs.h"
+#include "platform/record/game_record.h"
 #include "platform/windows/host_win32.h"
 #include "platform/windows/hosted_call_win32.h"
 
@@ -20,10 +21,8 @@ bool heldForHost[256];
 // and host keys are kept from the game. Little more is done before the real call: under Wine the
 // tick count steps 16 ms after the game's last call that reached Wine's server, so work added
 // between a frame's wait and that call would lengthen every frame.
-BOOL WINAPI HostPeekMessageA(LPMSG message, HWND hwnd, UINT first, UINT last, UINT remove) {
-    if (winhost::GameWindow() == nullptr) {
-        return realPeekMessageA(message, hwnd, first, last, remove);
-    }
+// The message the game is to take, if any, from the queue as the host leaves it to the game.
+BOOL TakeForGame(LPMSG message, HWND hwnd, UINT first, UINT last, UINT remove) {
     winhost::NoteOtherCall();
     if (!winhost::PresentedSinceAsked()) {
         winhost::Present();
@@ -48,6 +47,19 @@ BOOL WINAPI HostPeekMessageA(LPMSG message, HWND hwnd, UINT first, UINT last, UI
     }
 }
 
+BOOL WINAPI HostPeekMessageA(LPMSG message, HWND hwnd, UINT first, UINT last, UINT remove) {
+    if (winhost::GameWindow() == nullptr) {
+        return realPeekMessageA(message, hwnd, first, last, remove);
+    }
+    // A frame begins for the recording; vod.exe never replays, so the queue answers.
+    bool recorded = false;
+    record::PeekFromRecording(&recorded, message);
+    BOOL found = TakeForGame(message, hwnd, first, last, remove);
+    record::NoteMessageTaken(found != FALSE, *message);
+    winhost::NoteFrameBegins();
+    return found;
+}
+
 // GetAsyncKeyState: the keyboard's state, with the pads' controls holding their keys, and
 // without the host's keys: Alt+Enter's Enter is not Enter.
 SHORT WINAPI HostGetAsyncKeyState(int virtualKey) {
@@ -66,7 +78,8 @@ SHORT WINAPI HostGetAsyncKeyState(int virtualKey) {
     if (winhost::PadsHolding(virtualKey) > 0) {
         state = static_cast<SHORT>(state | 0x8000);
     }
-    return state;
+    bool down = record::KeyRead(virtualKey, (state & 0x8000) != 0);
+    return static_cast<SHORT>(down ? state | 0x8000 : state & 0x7FFF);
 }
 
 } // namespace

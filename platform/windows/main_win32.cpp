@@ -11,7 +11,17 @@ int main(int argc, char** argv) {
     if (answer.status >= 0) {
         return winhost::AnswerCommandLine(answer);
     }
+    if (!controls::HostOptions().replay.empty()) {
+        // Replays are vod's and vod-headless's, and the page's; vod.exe records.
+        controls::CommandLineAnswer refused;
+        refused.status = 2;
+        refused.errors = "vod: --replay is for vod on Linux and vod-headless; vod.exe records "
+                         "its games for them\n";
+        return winhost::AnswerCommandLine(refused);
+    }
+    winhost::StartRecordingGame();
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWDEFAULT);
+    winhost::KeepRecordedGame(status);
     // Whatever still plays fades out instead of stopping mid-wave when the process ends.
     winhost::CloseSound();
     return status;

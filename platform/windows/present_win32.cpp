@@ -10,6 +10,7 @@
 #include "platform/controls/signs.h"
 #include "platform/field/field_placement.h"
 #include "platform/field/field_size.h"
+#include "platform/record/game_record.h"
 #include "platform/windows/host_win32.h"
 #include "platform/windows/hosted_call_win32.h"
 
@@ -62,6 +63,9 @@ void PutRows(HDC target, int top, const uint32_t* rows, int width, int count) {
 
 // The game's picture: its device context, the same one for the whole run, and its bitmap.
 HDC pictureDc = nullptr;
+// Whether the picture was erased since the game's last poll of its queue: the paint that follows
+// erased it, as the recording says of a paint.
+bool erasedInFrame = false;
 HGDIOBJ firstBitmap = nullptr;
 Bitmap picture;
 standin::Placement field;
@@ -400,6 +404,15 @@ void EraseIntoPicture(HDC eraseDc) {
     auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(GameWindow(), GCLP_HBRBACKGROUND));
     FillRect(pictureDc, &area,
              brush != nullptr ? brush : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    erasedInFrame = true;
+}
+
+void NoteFrameBegins() {
+    erasedInFrame = false;
+}
+
+HDC PictureDc() {
+    return pictureDc;
 }
 
 } // namespace winhost
@@ -447,6 +460,8 @@ HDC WINAPI HostBeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     winhost::NoteOtherCall();
     realBeginPaint(hwnd, paint);
     showAgain = true;
+    // Its erase, wherever the system sent it in this frame, is the paint's for the recording.
+    record::PaintErases(erasedInFrame);
     return pictureDc;
 }
 

@@ -2,11 +2,11 @@
 # vod.exe's Windows host under Wine on a private Xvfb, checked from outside through X as a player
 # meets it: a resize drawn at the new size, fullscreen and back, standing still (P, Pause,
 # minimised), the first window on a small screen and at a display scale, the manifest and the
-# version, and the command line's answers.
+# version, the command line's answers, and a game's recording replayed on vod-headless.
 #
-#   wine_host.sh SCENARIO VOD_EXE TEMPLATE_PREFIX WINDOW_PROBE_EXE
+#   wine_host.sh SCENARIO VOD_EXE TEMPLATE_PREFIX WINDOW_PROBE_EXE [VOD_HEADLESS]
 #   SCENARIO: resize | fullscreen | pause | minimise | first_window | first_window_dpi144 |
-#             resources | command_line
+#             resources | command_line | record
 # Exits 77 (skipped) when vod.exe, Wine or openbox is not there.
 set -euo pipefail
 
@@ -14,6 +14,7 @@ scenario=$1
 vod_exe=${2:-}
 template=$3
 window_probe=${4:-}
+headless=${5:-}
 shell_tests=$(cd "$(dirname "$0")/../shell" && pwd)
 
 if [[ -z "$vod_exe" || ! -f "$vod_exe" ]]; then
@@ -295,6 +296,29 @@ resources)
     echo "$version"
     grep -qx 'FileVersion 1\.[0-9]*\.[0-9]*' <<<"$version" || fail "no FileVersion: $version"
     grep -qx 'ProductName vod' <<<"$version" || fail "no ProductName: $version"
+    ;;
+record)
+    # A game played in vod.exe is kept in the user's local application data, and written where
+    # --record asks; vod-headless replays it frame for frame to the same end: the same start
+    # column from the same start tick, the same messages, keys and sync checks.
+    start_display
+    start_window_manager
+    cd "$WORK"
+    start_vod --record game.vodrec
+    start_play 100 60
+    sleep 2
+    xdotool key F1
+    finish_vod 112
+    [[ -s game.vodrec ]] || fail "no recording where --record asked"
+    kept=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/vod/game-*.vodrec' | wc -l)
+    ((kept == 1)) || fail "$kept recordings kept in LOCALAPPDATA, expected 1"
+    if [[ -n "$headless" ]]; then
+        status=0
+        "$headless" --replay game.vodrec --out replayed 2>replay.err || status=$?
+        ((status == 112)) || fail "the replay ended with $status, expected 112: $(cat replay.err)"
+        [[ ! -s replay.err ]] || fail "the replay said: $(cat replay.err)"
+        grep -c ' sync ' game.vodrec | xargs echo "sync checks:"
+    fi
     ;;
 command_line)
     # No window for these: the answers go to the streams, through pipes and files here, and

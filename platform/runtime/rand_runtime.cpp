@@ -1,7 +1,6 @@
-// srand and rand for every program on the stand-in, on the generator every build shares: a
-// definition in the program takes the place of the C library's (glibc's, emscripten's), as it
-// does for any function an archive or a shared library also provides. (vod.exe's host points the
-// game's calls of its C runtime's srand and rand at the same generator.)
+// srand and rand for every program, vod.exe included, on the generator every build shares: a
+// definition in the program takes the place of the C library's (glibc's, emscripten's, the
+// Windows C runtime's), as it does for any function an archive or a shared library also provides.
 //
 // <cstdlib> is not included: its declarations differ in their exception specifications from
 // one C library to the next, and these definitions must match all of them.
