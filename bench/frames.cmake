@@ -1,7 +1,7 @@
 # Frame benchmarks on the headless host: a play frame and a title frame against a plain fill.
 add_executable(frames_bench frames_bench.cpp)
 target_link_libraries(frames_bench PRIVATE vod_screens benchmark::benchmark)
-vod_use_host(frames_bench vod_host_headless vod_no_resources)
+vod_test_program(frames_bench vod_host_headless vod_no_resources)
 
 # Watches the X screen for vod's first title frame (bench/run, under a private Xvfb).
 find_package(PkgConfig REQUIRED)

@@ -70,6 +70,9 @@ set(vod_png_icons ${VOD_ICONS})
 list(FILTER vod_png_icons INCLUDE REGEX "\\.png$")
 set_source_files_properties(${vod_game_icons_source} PROPERTIES OBJECT_DEPENDS "${vod_png_icons}")
 target_link_libraries(vod PRIVATE vod_game_icons)
+if(TARGET vod-frame-log)
+    target_link_libraries(vod-frame-log PRIVATE vod_game_icons)
+endif()
 
 # The manual page and the Debian changelog, compressed as Debian wants them: gzip -9, and no
 # name or time stamp inside, so the same source gives the same bytes.

@@ -39,6 +39,11 @@ struct ResourceData {
     size_t size = 0;
 };
 bool FindResourceData(const char* type, LPCSTR name, ResourceData* found);
+// A resource's name as a key that ignores case: "#202" for an integer id, else in upper case.
+std::string ResourceKey(LPCSTR name);
+// The tests' own WAVEs (AddTestWave), which PlaySoundA looks at before the embedded ones: set by
+// the tests' hooks only, nullptr in every other program.
+extern bool (*findTestWave)(LPCSTR name, ResourceData* found);
 
 // Picks the image a true-colour display would use: 32 x 32 if there is one, else the largest;
 // among those, the deepest.

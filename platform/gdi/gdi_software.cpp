@@ -1,9 +1,9 @@
 // Software GDI: drawing objects behind handles, the window's one surface with the state it keeps
 // between calls, and the GDI entry points drawing into the framebuffer.
 #include "platform/standin.h"
-#include "platform/test_hooks.h"
 
 #include "platform/gdi/font_freetype.h"
+#include "platform/gdi/gdi_state.h"
 #include "platform/gdi/gdi_raster.h"
 #include "platform/gdi/text_gbk.h"
 #include "platform/gdi/text_runs.h"
@@ -20,221 +20,31 @@ struct HDC__ {
     int unused;
 };
 
-namespace {
-
-// Handles. Stock objects have fixed small values; created objects carry their slot and the
-// slot's generation, so a released handle stays invalid after its slot is reused. With 64-bit
-// handles the whole generation fits; 32-bit ones (the browser's) keep 12 bits of it, never 0 so
-// that created handles stay above the stock ones, and 16 bits of slot: there a released handle
-// turns valid again only once its slot has been reused 4,095 times.
-constexpr bool wideHandles = sizeof(uintptr_t) >= 8;
-constexpr int generationShift = wideHandles ? 32 : 20;
-constexpr uintptr_t slotMask = wideHandles ? 0x0FFFFFFF : 0xFFFF;
-constexpr uintptr_t stockBase = 0x1000;
-constexpr int stockCount = DEFAULT_GUI_FONT + 1;
-
-constexpr uintptr_t StockHandle(int index) {
-    return stockBase + static_cast<uintptr_t>(index) * 8;
-}
-
-enum class Kind : uint8_t { brush, pen, font };
-
-struct Object {
-    Kind kind = Kind::brush;
-    bool live = false;
-    bool nullObject = false; // NULL_BRUSH, NULL_PEN
-    uint32_t generation = 0;
-    int sequence = 0; // per kind, from the start of the run: brush#1, pen#1, font#1
-    COLORREF colour = 0;
-    int penStyle = PS_SOLID;
-    int fontHeight = 0;
-    std::string fontFace; // GBK bytes
-    gdi::SizedFont* sized = nullptr;
-    int sizedGeneration = -1;
-    // The same font for the picture at the window's own size, and the height it was opened at.
-    gdi::SizedFont* pictureSized = nullptr;
-    int pictureSizedHeight = 0;
-    int pictureSizedGeneration = -1;
-    int pictureSizedForSize = -1; // the picture's font generation it was opened in
-};
-
-struct Objects {
-    std::vector<Object> slots;
-    std::vector<uint32_t> freeSlots;
-    Object stock[stockCount];
-    bool stockReady = false;
-    int live = 0;
-    int sequence[3] = {0, 0, 0};
-};
-
-// Created on first use: the program makes its persistent objects during static initialisation,
-// possibly before this file's own globals would have been constructed.
-Objects& Table() {
-    static Objects objects;
-    return objects;
-}
-
-const char* StockName(int index) {
-    switch (index) {
-    case WHITE_BRUSH:
-        return "WHITE_BRUSH";
-    case LTGRAY_BRUSH:
-        return "LTGRAY_BRUSH";
-    case GRAY_BRUSH:
-        return "GRAY_BRUSH";
-    case DKGRAY_BRUSH:
-        return "DKGRAY_BRUSH";
-    case BLACK_BRUSH:
-        return "BLACK_BRUSH";
-    case NULL_BRUSH:
-        return "NULL_BRUSH";
-    case WHITE_PEN:
-        return "WHITE_PEN";
-    case BLACK_PEN:
-        return "BLACK_PEN";
-    case NULL_PEN:
-        return "NULL_PEN";
-    case SYSTEM_FONT:
-        return "SYSTEM_FONT";
-    case DEFAULT_GUI_FONT:
-        return "DEFAULT_GUI_FONT";
-    default:
-        return nullptr;
-    }
-}
-
-void PrepareStock(Objects& objects) {
-    if (objects.stockReady) {
-        return;
-    }
-    objects.stockReady = true;
-    auto brush = [&](int index, COLORREF colour, bool isNull) {
-        Object& o = objects.stock[index];
-        o.kind = Kind::brush;
-        o.live = true;
-        o.colour = colour;
-        o.nullObject = isNull;
-    };
-    auto pen = [&](int index, COLORREF colour, bool isNull) {
-        Object& o = objects.stock[index];
-        o.kind = Kind::pen;
-        o.live = true;
-        o.colour = colour;
-        o.nullObject = isNull;
-    };
-    brush(WHITE_BRUSH, 0xFFFFFF, false);
-    brush(LTGRAY_BRUSH, 0xC0C0C0, false);
-    brush(GRAY_BRUSH, 0x808080, false);
-    brush(DKGRAY_BRUSH, 0x404040, false);
-    brush(BLACK_BRUSH, 0x000000, false);
-    brush(NULL_BRUSH, 0, true);
-    pen(WHITE_PEN, 0xFFFFFF, false);
-    pen(BLACK_PEN, 0x000000, false);
-    pen(NULL_PEN, 0, true);
-    // The system font is a 16-pixel cell; the GUI font an 11-pixel em. Any face will do.
-    objects.stock[SYSTEM_FONT].kind = Kind::font;
-    objects.stock[SYSTEM_FONT].live = true;
-    objects.stock[SYSTEM_FONT].fontHeight = 16;
-    objects.stock[DEFAULT_GUI_FONT].kind = Kind::font;
-    objects.stock[DEFAULT_GUI_FONT].live = true;
-    objects.stock[DEFAULT_GUI_FONT].fontHeight = -11;
-}
-
-int StockIndexOf(uintptr_t handle) {
-    if (handle < stockBase || handle >= StockHandle(stockCount) || (handle - stockBase) % 8 != 0) {
-        return -1;
-    }
-    int index = static_cast<int>((handle - stockBase) / 8);
-    return StockName(index) != nullptr ? index : -1;
-}
-
-uintptr_t HandleGeneration(uint32_t generation) {
-    return wideHandles ? generation : generation % 4095 + 1;
-}
-
-uintptr_t CreatedHandle(uint32_t slot, uint32_t generation, Kind kind) {
-    return (HandleGeneration(generation) << generationShift) |
-           (static_cast<uintptr_t>(slot + 1) << 4) | (static_cast<uintptr_t>(kind) + 1);
-}
-
-// The object behind a handle, or nullptr for anything that is not a live object.
-Object* Find(uintptr_t handle, bool* isStock = nullptr) {
-    Objects& objects = Table();
-    if (isStock != nullptr) {
-        *isStock = false;
-    }
-    int stockIndex = StockIndexOf(handle);
-    if (stockIndex >= 0) {
-        PrepareStock(objects);
-        if (isStock != nullptr) {
-            *isStock = true;
-        }
-        return &objects.stock[stockIndex];
-    }
-    uint64_t slot = (handle >> 4) & slotMask;
-    uintptr_t generation = handle >> generationShift;
-    if (slot == 0 || slot > objects.slots.size()) {
-        return nullptr;
-    }
-    Object& object = objects.slots[slot - 1];
-    if (!object.live || HandleGeneration(object.generation) != generation ||
-        (handle & 0xF) != static_cast<uintptr_t>(object.kind) + 1) {
-        return nullptr;
-    }
-    return &object;
-}
-
-uintptr_t Create(const Object& prototype) {
-    Objects& objects = Table();
-    uint32_t slot;
-    if (!objects.freeSlots.empty()) {
-        slot = objects.freeSlots.back();
-        objects.freeSlots.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(objects.slots.size());
-        if (slot + 1 > slotMask) {
-            return 0; // out of handles, as the platform runs out of GDI objects
-        }
-        objects.slots.emplace_back();
-    }
-    Object& object = objects.slots[slot];
-    uint32_t generation = object.generation + 1;
-    object = prototype;
-    object.live = true;
-    object.generation = generation;
-    object.sequence = ++objects.sequence[static_cast<int>(prototype.kind)];
-    ++objects.live;
-    return CreatedHandle(slot, generation, prototype.kind);
-}
-
-void Release(Object& object) {
-    Objects& objects = Table();
-    uint32_t slot = static_cast<uint32_t>(&object - objects.slots.data());
-    object.live = false;
-    object.fontFace.clear();
-    object.fontFace.shrink_to_fit();
-    object.sized = nullptr;
-    object.pictureSized = nullptr;
-    objects.freeSlots.push_back(slot);
-    --objects.live;
-}
-
-// The surface: the window's own device context. Constant-initialised, so it holds its
-// first-use defaults even for calls made during static initialisation.
-struct Surface {
-    uintptr_t brush = StockHandle(WHITE_BRUSH);
-    uintptr_t pen = StockHandle(BLACK_PEN);
-    uintptr_t font = StockHandle(SYSTEM_FONT);
-    COLORREF textColour = 0x000000;
-    COLORREF backgroundColour = 0xFFFFFF;
-    int backgroundMode = OPAQUE;
-    int x = 0;
-    int y = 0;
-};
+namespace gdi {
 
 constinit Surface surface;
-constinit HDC__ windowDC{};
 uint32_t framebuffer[standin::framebufferHeight * standin::framebufferWidth];
+
+} // namespace gdi
+
+namespace {
+
+using gdi::Create;
+using gdi::Find;
+using gdi::framebuffer;
+using gdi::Kind;
+using gdi::Object;
+using gdi::Objects;
+using gdi::Release;
+using gdi::SizedFontOf;
+using gdi::stockCount;
+using gdi::StockHandle;
+using gdi::StockIndexOf;
+using gdi::StockName;
+using gdi::surface;
+using gdi::Table;
+
+constinit HDC__ windowDC{};
 
 constexpr gdi::Canvas Canvas() {
     return gdi::Canvas{framebuffer, standin::framebufferWidth, standin::framebufferHeight};
@@ -416,14 +226,6 @@ gdi::Fill CurrentFill() {
     return gdi::Fill{true, gdi::PixelOf(brush->colour)};
 }
 
-gdi::SizedFont* SizedFontOf(Object& font) {
-    if (font.sized == nullptr || font.sizedGeneration != gdi::FontGeneration()) {
-        font.sized = gdi::OpenSizedFont(font.fontFace, font.fontHeight);
-        font.sizedGeneration = gdi::FontGeneration();
-    }
-    return font.sized;
-}
-
 // The font at the picture's scale: its height as CreateFontA took it, times the picture's rows
 // per field row (the default height of 0 as its 16-pixel cell).
 gdi::SizedFont* PictureSizedFontOf(Object& font) {
@@ -458,11 +260,25 @@ void (*textWatch)(const char* gbk, int byteCount) = nullptr;
 
 } // namespace
 
-namespace standin {
+namespace gdi {
 
-uint32_t* Framebuffer() {
-    return framebuffer;
+SizedFont* SizedFontOf(Object& font) {
+    if (font.sized == nullptr || font.sizedGeneration != gdi::FontGeneration()) {
+        font.sized = gdi::OpenSizedFont(font.fontFace, font.fontHeight);
+        font.sizedGeneration = gdi::FontGeneration();
+    }
+    return font.sized;
 }
+
+void ResetPicture() {
+    picture.askedWidth = standin::framebufferWidth;
+    picture.askedHeight = standin::framebufferHeight;
+    TakeAskedSize();
+}
+
+} // namespace gdi
+
+namespace standin {
 
 Picture CurrentPicture() {
     if (picture.separate) {
@@ -521,47 +337,6 @@ void EraseWithBrush(HBRUSH brush) {
                      gdi::PixelOf(object->colour));
     }
     MarkAllRows();
-}
-
-int LiveObjectCount() {
-    return Table().live;
-}
-
-void ResetGdi() {
-    Objects& objects = Table();
-    for (Object& object : objects.slots) {
-        if (object.live) {
-            Release(object);
-        }
-    }
-    for (int& sequence : objects.sequence) {
-        sequence = 0;
-    }
-    surface = Surface{};
-    std::memset(framebuffer, 0, sizeof framebuffer);
-    picture.askedWidth = framebufferWidth;
-    picture.askedHeight = framebufferHeight;
-    TakeAskedSize();
-}
-
-void DisableFontsForTest(bool disabled) {
-    gdi::DisableFontsForTest(disabled);
-}
-
-bool TextCellBox(int x, int y, const char* text, int byteCount, RECT* box) {
-    Object* font = Find(surface.font);
-    if (font == nullptr || text == nullptr || byteCount < 0) {
-        return false;
-    }
-    gdi::SizedFont* sized = SizedFontOf(*font);
-    std::vector<uint32_t> codes;
-    gdi::DecodeGbk(text, byteCount, &codes);
-    long long width = 0;
-    for (uint32_t code : codes) {
-        width += gdi::GlyphOf(sized, code).advance;
-    }
-    *box = RECT{x, y, static_cast<LONG>(x + width), y + gdi::CellHeight(sized)};
-    return true;
 }
 
 } // namespace standin

@@ -49,37 +49,6 @@ SDL_Surface* lastSurface = nullptr;
 // The rectangles of the window put in one present.
 std::vector<SDL_Rect> puts;
 
-// VOD_FRAME_LOG names a file that gets a line "MICROSECONDS what" (the monotonic clock) for each
-// picture put on the screen ("shown") and for the host's events (NoteInFrameLog), for measuring
-// the frame pacing from outside. Nothing is written unless it is set.
-FILE* frameLog = nullptr;
-bool frameLogOpened = false;
-
-FILE* FrameLog() {
-    if (!frameLogOpened) {
-        frameLogOpened = true;
-        const char* path = getenv("VOD_FRAME_LOG");
-        frameLog = path != nullptr && *path != '\0' ? fopen(path, "w") : nullptr;
-        // A line at a time, for a test that follows the run as it goes (a pause, a resume).
-        if (frameLog != nullptr) {
-            setvbuf(frameLog, nullptr, _IOLBF, 0);
-        }
-    }
-    return frameLog;
-}
-
-void Log(const char* what) {
-    if (FrameLog() == nullptr) {
-        return;
-    }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    fprintf(frameLog, "%lld %s\n",
-            static_cast<long long>(now.tv_sec) * 1000000 +
-                static_cast<long long>(now.tv_nsec) / 1000,
-            what);
-}
-
 // ---- Signs --------------------------------------------------------------------------------
 
 // The sign as the window shows it: its text, the picture's size it was laid out for, its rows,
@@ -368,7 +337,7 @@ void PresentToSurface(const standin::Picture& picture, std::span<const standin::
             memcpy(windowRow(y), pictureRow(y), rowBytes);
         }
         SDL_UpdateWindowSurface(window);
-        Log("shown");
+        NoteInFrameLog("shown");
         return;
     }
     puts.clear();
@@ -382,7 +351,7 @@ void PresentToSurface(const standin::Picture& picture, std::span<const standin::
     }
     if (!puts.empty()) {
         SDL_UpdateWindowSurfaceRects(window, puts.data(), static_cast<int>(puts.size()));
-        Log("shown");
+        NoteInFrameLog("shown");
     }
 }
 
@@ -456,7 +425,7 @@ void PresentField(const standin::Picture& picture, std::span<const standin::RowB
     showAgain = false;
     if (renderer != nullptr) {
         if (PresentTexture(picture, bandsToPut, whole)) {
-            Log("shown");
+            NoteInFrameLog("shown");
         }
     } else {
         PresentToSurface(picture, bandsToPut, whole);
@@ -469,10 +438,6 @@ void ShowAgain() {
 
 std::string PresentationName() {
     return name;
-}
-
-void NoteInFrameLog(const char* what) {
-    Log(what);
 }
 
 } // namespace sdlhost

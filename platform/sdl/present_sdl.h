@@ -35,8 +35,10 @@ void PresentField(const standin::Picture& picture, std::span<const standin::RowB
 void ShowAgain();
 // Which way was taken: "texture (opengl)", "window surface"; for benchmarks and test messages.
 std::string PresentationName();
-// Called by the host with an event worth seeing among the frame times (a frame finished, the
-// start of play, a pause): adds "MICROSECONDS what" to the frame log, in order with the presents.
+// Called by the presentation for each picture put on the screen ("shown") and by the host with an
+// event worth seeing among the frame times (a frame finished, the start of play, a pause): in the
+// tests' and benchmarks' programs (frame_log_sdl.cpp), "MICROSECONDS what" in the file that
+// VOD_FRAME_LOG names; in vod itself, nothing (no_frame_log_sdl.cpp).
 void NoteInFrameLog(const char* what);
 
 } // namespace sdlhost

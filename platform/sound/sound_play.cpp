@@ -1,18 +1,16 @@
 // PlaySoundA: finds the WAVE resource, logs and traces the call, and hands the sound to the
-// host's output. Also the WAVEs tests register.
-#include "platform/test_hooks.h"
+// host's output.
 #include "platform/host.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/standin.h"
 
 #include <cctype>
 #include <cstring>
-#include <list>
-#include <utility>
 
-namespace {
+namespace standin {
 
-// Integer ids are keyed "#202", names in upper case, so that lookups ignore case.
+bool (*findTestWave)(LPCSTR name, ResourceData* found) = nullptr;
+
 std::string ResourceKey(LPCSTR name) {
     if (IS_INTRESOURCE(name)) {
         std::string key = "#";
@@ -26,17 +24,15 @@ std::string ResourceKey(LPCSTR name) {
     return key;
 }
 
-// A list, so that a clip handed to the host keeps pointing at bytes that do not move.
-std::list<std::pair<std::string, std::vector<unsigned char>>> testWaves;
+} // namespace standin
+
+namespace {
+
+using standin::ResourceKey;
 
 bool FindWave(LPCSTR name, standin::ResourceData* found) {
-    std::string key = ResourceKey(name);
-    for (auto wave = testWaves.rbegin(); wave != testWaves.rend(); ++wave) {
-        if (wave->first == key) {
-            found->bytes = wave->second.data();
-            found->size = wave->second.size();
-            return true;
-        }
+    if (standin::findTestWave != nullptr && standin::findTestWave(name, found)) {
+        return true;
     }
     return standin::FindResourceData("WAVE", name, found);
 }
@@ -70,20 +66,6 @@ bool FindPlayableSound(LPCSTR sound, DWORD flags, standin::SoundClip* clip) {
 }
 
 } // namespace
-
-namespace standin {
-
-void AddTestWave(LPCSTR name, const std::vector<unsigned char>& bytes) {
-    testWaves.emplace_back(ResourceKey(name), bytes);
-}
-
-void ResetSound() {
-    HostResetSound();
-    testWaves.clear();
-    soundLogFile = nullptr;
-}
-
-} // namespace standin
 
 // Called by the game's sound operations at the start of play and on the end screens. Every call
 // returns at once: the sound plays on in the host's output. Each call first cuts the sound

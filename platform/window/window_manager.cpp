@@ -2,53 +2,39 @@
 // states, painting and the cursor, shared by every host.
 #include "platform/record/game_record.h"
 #include "platform/standin.h"
-#include "platform/test_hooks.h"
+#include "platform/window/window_state.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <strings.h>
 
-namespace {
-
-// The one window vod creates. Handles are the address of this record while it lives.
-struct Window {
-    WNDCLASSEXA windowClass{};
-    std::string className;
-    bool classRegistered = false;
-    bool exists = false;
-    bool paintPending = false;
-    bool erasePending = false;
-};
-
-struct Timer {
-    UINT_PTR id;
-    UINT period;
-    DWORD nextDue;
-    bool pending; // at most one WM_TIMER waits per timer, as on the platform
-};
-
-// A loaded icon or cursor; the handle is the record's address.
-struct IconObject {
-    bool isCursor = false;
-    bool systemDefault = false;
-    bool decoded = false;
-    standin::CursorImage image;
-};
+namespace standin::wm {
 
 Window window;
-std::deque<MSG> postedQueue; // PostMessage, WM_CHAR from TranslateMessage
-std::deque<MSG> inputQueue;  // keyboard and the close button, from the host
+std::deque<MSG> postedQueue;
+std::deque<MSG> inputQueue;
 bool quitPosted = false;
 int quitCode = 0;
 std::vector<Timer> timers;
 bool keyHeld[256];
 int cursorCount = 0;
-std::deque<IconObject> iconObjects; // deque: handles stay valid as it grows
-IconObject defaultIcon{false, true, false, {}};
+std::deque<IconObject> iconObjects;
 
 HWND WindowHandle() {
     return window.exists ? reinterpret_cast<HWND>(&window) : nullptr;
+}
+
+} // namespace standin::wm
+
+namespace {
+
+using namespace standin::wm;
+
+IconObject defaultIcon{false, true, false, {}};
+
+bool CursorShown() {
+    return cursorCount >= 0;
 }
 
 bool IsOurWindow(HWND handle) {
@@ -250,36 +236,8 @@ void InvalidateAll() {
     window.erasePending = true;
 }
 
-HWND MainWindow() {
-    return WindowHandle();
-}
-
-bool CursorVisible() {
-    return cursorCount >= 0;
-}
-
 bool KeyHeld(int virtualKey) {
     return keyHeld[virtualKey & 0xFF];
-}
-
-std::vector<TimerInfo> ActiveTimers() {
-    std::vector<TimerInfo> result;
-    for (const Timer& timer : timers) {
-        result.push_back({timer.id, timer.period});
-    }
-    return result;
-}
-
-void ResetWindowManager() {
-    window = Window{};
-    postedQueue.clear();
-    inputQueue.clear();
-    quitPosted = false;
-    quitCode = 0;
-    timers.clear();
-    std::fill(std::begin(keyHeld), std::end(keyHeld), false);
-    cursorCount = 0;
-    iconObjects.clear();
 }
 
 } // namespace standin
@@ -558,13 +516,13 @@ SHORT WINAPI GetAsyncKeyState(int virtualKey) {
 }
 
 int WINAPI ShowCursor(BOOL show) {
-    bool wasVisible = standin::CursorVisible();
+    bool wasVisible = CursorShown();
     cursorCount += show ? 1 : -1;
     standin::Trace("ShowCursor %d = %d", show, cursorCount);
-    if (wasVisible != standin::CursorVisible()) {
-        HostShowCursor(standin::CursorVisible());
+    if (wasVisible != CursorShown()) {
+        HostShowCursor(CursorShown());
     }
-    if (wasVisible && !standin::CursorVisible()) {
+    if (wasVisible && !CursorShown()) {
         record::NotePlayStarts();
         // vod hides the cursor as play starts. Key-downs still waiting then were pressed while
         // the title showed, where F1 to F3 do nothing: taken by the play loop, a cheat held on
