@@ -1,7 +1,7 @@
 // PNG files: what the writer is given comes back from the reader pixel for pixel, in both of the
 // writer's channel layouts; damaged files are refused with a reason; snapshots of the framebuffer.
 #include "platform/headless/png_file.h"
-#include "test_window.h"
+#include "tests/test_window.h"
 
 #include <cstring>
 #include <filesystem>

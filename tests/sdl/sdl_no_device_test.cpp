@@ -1,7 +1,7 @@
 // The SDL2 host's sound without an audio device: the game must play on silently.
 #include "platform/host.h"
 #include "platform/test_hooks.h"
-#include "wave_fixture.h"
+#include "tests/sound/wave_fixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

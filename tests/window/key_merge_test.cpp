@@ -1,6 +1,6 @@
 // Auto-repeats merged into the key-down still waiting in the queue: the repeat count it carries,
 // and a title-like loop (one message per 50 ms frame) that a held key no longer holds up.
-#include "test_window.h"
+#include "tests/test_window.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,6 +1,6 @@
 // The headless host's virtual clock and the window manager's queue as the game's loops use them:
 // frame pacing, Sleep, the one-second timer, message order, closing and painting.
-#include "test_window.h"
+#include "tests/test_window.h"
 
 #include <algorithm>
 

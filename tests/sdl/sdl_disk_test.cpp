@@ -3,7 +3,7 @@
 #include "platform/host.h"
 #include "platform/test_hooks.h"
 #include "platform/sound/sound_mixer.h"
-#include "wave_fixture.h"
+#include "tests/sound/wave_fixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

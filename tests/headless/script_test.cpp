@@ -1,6 +1,6 @@
 // Scripts: the parser's results and errors, and the timed input they drive on the headless host.
 #include "platform/headless/script_headless.h"
-#include "test_window.h"
+#include "tests/test_window.h"
 
 #include <string>
 
