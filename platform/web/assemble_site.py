@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Assembles the page's folder after the program (vod.js, vod.wasm) and the sound maker
 (sounds.js, sounds.wasm) are linked into it and its fonts subset (fonts/): the page's own
-files, the game's icon as favicon.ico and as the home-screen icons the manifest names, the
-service worker with this build's version and file list, and vod-web.zip of the whole folder.
+files (its script's modules in js/), the game's icon as favicon.ico and as the home-screen
+icons the manifest names, the service worker with this build's version and file list, and
+vod-web.zip of the whole folder.
 
   assemble_site.py SITE PAGE_DIR ICON ZIP"""
 
@@ -15,6 +16,8 @@ import zipfile
 import zlib
 
 PAGE_FILES = ["index.html", "page.js", "manifest.webmanifest"]
+# The page script's modules, in PAGE_DIR/js and the site's js/.
+MODULE_DIR = "js"
 ICON_SIZES = [192, 512]
 
 
@@ -85,7 +88,11 @@ def home_screen_icon(width, height, rows, size):
 
 def main():
     site, page_dir, icon_file, zip_path = sys.argv[1:5]
-    for name in PAGE_FILES:
+    modules = sorted(f"{MODULE_DIR}/{name}" for name in
+                     os.listdir(os.path.join(page_dir, MODULE_DIR)) if name.endswith(".js"))
+    shutil.rmtree(os.path.join(site, MODULE_DIR), ignore_errors=True)
+    os.makedirs(os.path.join(site, MODULE_DIR))
+    for name in PAGE_FILES + modules:
         shutil.copyfile(os.path.join(page_dir, name), os.path.join(site, name))
     with open(icon_file, "rb") as f:
         icon = f.read()
@@ -99,8 +106,8 @@ def main():
 
     # The faces the page draws text in at the canvas's own size (subset_fonts.py).
     fonts = sorted(f"fonts/{name}" for name in os.listdir(os.path.join(site, "fonts")))
-    kept = (PAGE_FILES + ["vod.js", "vod.wasm", "sounds.js", "sounds.wasm", "favicon.ico"] + icons
-            + fonts)
+    kept = (PAGE_FILES + modules + ["vod.js", "vod.wasm", "sounds.js", "sounds.wasm",
+                                    "favicon.ico"] + icons + fonts)
     version = hashlib.sha256()
     for name in kept:
         with open(os.path.join(site, name), "rb") as f:
