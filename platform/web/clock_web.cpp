@@ -1,30 +1,15 @@
-// The browser host: the clock, waits that hand control back to the browser, the input the page
-// turns into key events (keys, touches, game pads), and presenting into the page's canvas. The
-// page's script (page/page.js, handed to the program as Module.page) does the browser's side of
-// each call.
-#include "platform/gdi/text_gbk.h"
+// The browser host's clock and waits: the page's game clock, and waits that hand control back to
+// the browser until a frame's deadline.
 #include "platform/host.h"
-#include "platform/web/canvas_web.h"
-#include "platform/web/glyphs_web.h"
+#include "platform/web/host_web.h"
 #include "platform/web/run_record_web.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
-
-// Input events as the page queues them: kind in the high byte, the virtual key below.
-constexpr int inputKeyDown = 1;
-constexpr int inputKeyRepeat = 2;
-constexpr int inputKeyUp = 3;
-constexpr int inputClose = 4;
-
-bool windowOpen = false;
-// A release held back for the next HostPoll, -1 when none; see HostPoll.
-int heldBackInput = -1;
 
 EM_JS(double, PageNow, (), { return Module.page.clock.now(); });
 EM_JS(double, PageTick, (), { return Module.page.clock.tick(); });
@@ -35,15 +20,6 @@ EM_JS(void, PageWaitForTick, (double tick, int startOfWait),
       { Asyncify.handleSleep(Module.page.waitForTick(tick, startOfWait)); });
 EM_JS(void, PageSleep, (double milliseconds),
       { Asyncify.handleSleep(Module.page.sleep(milliseconds)); });
-EM_JS(void, PageOpen, (const char* caption), { Module.page.open(UTF8ToString(caption), Module); });
-EM_JS(int, PageAreaWidth, (), { return Module.page.areaWidth(); });
-EM_JS(int, PageAreaHeight, (), { return Module.page.areaHeight(); });
-EM_JS(void, PageClose, (), { Module.page.close(); });
-EM_JS(int, PageNextInput, (), { return Module.page.nextInput(); });
-EM_JS(void, PageShowCursor, (int visible), { Module.page.showCursor(visible); });
-EM_JS(void, PageSetImage,
-      (int isCursor, const void* argb, int width, int height, int hotX, int hotY),
-      { Module.page.setImage(isCursor, HEAPU32, argb >> 2, width, height, hotX, hotY); });
 
 // ---- Waiting --------------------------------------------------------------------------------
 // The program paces its frames by reading the clock until the frame's time is up. A browser
@@ -115,17 +91,11 @@ void EndWait() {
     frameStart = -1;
 }
 
-// Every host call but the clock's: it ends a wait, and counts towards the frame's kind.
-void NoteHostCall() {
-    EndWait();
-    ++hostCallsInFrame;
-}
-
 } // namespace
 
-// The page's room for the field changed (page.js, on a resize or rotation): in device pixels.
-extern "C" EMSCRIPTEN_KEEPALIVE void vod_lay_out(int areaWidth, int areaHeight) {
-    webhost::LayOut(areaWidth, areaHeight);
+void webhost::NoteHostCall() {
+    EndWait();
+    ++hostCallsInFrame;
 }
 
 // Called by the window manager and the trace whenever they need the time: the page's game clock,
@@ -178,96 +148,7 @@ void HostWaitOnClock(bool startOfWait) {
 // Called by Sleep, which only the end screens do: the page's turn for that long on the game
 // clock, which stops while the page is hidden.
 void HostSleep(DWORD milliseconds) {
-    NoteHostCall();
+    webhost::NoteHostCall();
     webhost::ScreenSleeps();
     PageSleep(milliseconds);
-}
-
-// Called by CreateWindowExA, once per run: the page's canvas is the window.
-bool HostOpenWindow(const char* caption, int, int, int, int, std::string* why) {
-    NoteHostCall();
-    if (windowOpen) {
-        *why = "the window is already open";
-        return false;
-    }
-    windowOpen = true;
-    // The caption is GBK, the page's title Unicode.
-    PageOpen(gdi::GbkToUtf8(caption, gdi::InvalidGbk::shownAsQuestionMark).c_str());
-    webhost::WatchRun();
-    webhost::UsePageGlyphs();
-    webhost::LayOut(PageAreaWidth(), PageAreaHeight());
-    return true;
-}
-
-void HostCloseWindow() {
-    NoteHostCall();
-    windowOpen = false;
-    PageClose();
-}
-
-// Called by PeekMessageA and GetAsyncKeyState: the input the page queued since the last call.
-// The title reads the Enter key's state once a frame, and a quick tap can go down and up within
-// one frame's wait: a key that went down in this call is released only in the next one (and
-// what came after the release waits with it), so that every press is seen down at least once.
-void HostPoll() {
-    NoteHostCall();
-    std::vector<int> wentDown;
-    for (;;) {
-        int input = heldBackInput >= 0 ? heldBackInput : PageNextInput();
-        heldBackInput = -1;
-        if (input < 0) {
-            return;
-        }
-        int virtualKey = input & 0xFF;
-        switch (input >> 8) {
-        case inputKeyDown:
-            standin::KeyDown(virtualKey, false);
-            wentDown.push_back(virtualKey);
-            break;
-        case inputKeyRepeat:
-            standin::KeyDown(virtualKey, true);
-            break;
-        case inputKeyUp:
-            if (std::find(wentDown.begin(), wentDown.end(), virtualKey) != wentDown.end()) {
-                heldBackInput = input;
-                return;
-            }
-            standin::KeyUp(virtualKey);
-            break;
-        case inputClose:
-            standin::RequestClose();
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-// Called where the program shows its picture: the rows that changed go to the canvas.
-void HostPresent(const standin::Picture& picture, std::span<const standin::RowBand> changed) {
-    NoteHostCall();
-    if (windowOpen && !changed.empty()) {
-        webhost::Show(picture, changed);
-    }
-}
-
-// Called by ShowCursor when the cursor's visibility changes (hidden at the start of play).
-void HostShowCursor(bool visible) {
-    NoteHostCall();
-    PageShowCursor(visible ? 1 : 0);
-}
-
-// Called by CreateWindowExA with the class's icon: the page's icon.
-void HostSetIcon(const standin::CursorImage* icon) {
-    if (icon != nullptr && !icon->argb.empty()) {
-        PageSetImage(0, icon->argb.data(), icon->width, icon->height, 0, 0);
-    }
-}
-
-// Called by CreateWindowExA with the class's cursor: the canvas's cursor.
-void HostSetCursor(const standin::CursorImage* cursor) {
-    if (cursor != nullptr && !cursor->argb.empty()) {
-        PageSetImage(1, cursor->argb.data(), cursor->width, cursor->height, cursor->hotX,
-                     cursor->hotY);
-    }
 }
