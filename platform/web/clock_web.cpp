@@ -1,5 +1,7 @@
-// The browser host's clock and waits: the page's game clock, and waits that hand control back to
-// the browser until a frame's deadline.
+// The browser host's clock and waits: the game clock, the page's clock less every moment the game
+// stood still (platform/controls/pause.h), and waits that hand control back to the browser until
+// a frame's deadline, standing still wherever the game is to.
+#include "platform/controls/pause.h"
 #include "platform/host.h"
 #include "platform/web/host_web.h"
 #include "platform/web/run_record_web.h"
@@ -7,19 +9,54 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
 
-EM_JS(double, PageNow, (), { return Module.page.clock.now(); });
-EM_JS(double, PageTick, (), { return Module.page.clock.tick(); });
-// Both return to the browser and resume the program later (ASYNCIFY_IMPORTS in CMakeLists.txt):
-// the page hands back the function that starts the wait, given the one that ends it. Flags are
-// passed as 0 or 1; the bodies are JavaScript written so that the C++ formatter leaves them be.
-EM_JS(void, PageWaitForTick, (double tick, int startOfWait),
-      { Asyncify.handleSleep(Module.page.waitForTick(tick, startOfWait)); });
-EM_JS(void, PageSleep, (double milliseconds),
-      { Asyncify.handleSleep(Module.page.sleep(milliseconds)); });
+// The page's clock: milliseconds since the epoch, with their fraction.
+EM_JS(double, PageEpochNow, (), { return Module.page.epochNow(); });
+// Returns to the browser and resumes the program later (ASYNCIFY_IMPORTS in CMakeLists.txt): the
+// page hands back the function that starts the wait, given the one that ends it. The wait ends
+// when the page's clock reaches until, or as soon as the page is hidden; with giveTurn 1 the
+// browser has at least one turn first. The bodies are JavaScript written so that the C++
+// formatter leaves them be.
+EM_JS(void, PageWaitUntil, (double until, int giveTurn),
+      { Asyncify.handleSleep(Module.page.waitUntil(until, giveTurn)); });
+
+// The page's clock at the host's first read: HostNow counts from there.
+uint64_t startMilliseconds = 0;
+bool started = false;
+
+// The game clock: the page's, counted from the epoch, less the time it stood still.
+uint64_t GameMilliseconds() {
+    uint64_t now = webhost::PageMilliseconds();
+    if (!started) {
+        started = true;
+        startMilliseconds = now;
+    }
+    return controls::TimeNotStill(now);
+}
+
+// Waits until the game clock reaches until (a frame's deadline or the end of a Sleep), standing
+// still meanwhile wherever the game is to: the page hidden, or the player's pause.
+void WaitForGameClock(uint64_t until, bool giveTurn) {
+    for (;;) {
+        // The page's clock at the deadline: the game's, plus the time it stood still so far.
+        uint64_t page = webhost::PageMilliseconds();
+        PageWaitUntil(static_cast<double>(until + (page - controls::TimeNotStill(page))),
+                      giveTurn ? 1 : 0);
+        giveTurn = false;
+        webhost::LookAtPage();
+        if (!controls::ShouldStandStill()) {
+            return;
+        }
+        webhost::StandStill();
+        if (GameMilliseconds() >= until) {
+            return;
+        }
+    }
+}
 
 // ---- Waiting --------------------------------------------------------------------------------
 // The program paces its frames by reading the clock until the frame's time is up. A browser
@@ -98,16 +135,20 @@ void webhost::NoteHostCall() {
     ++hostCallsInFrame;
 }
 
-// Called by the window manager and the trace whenever they need the time: the page's game clock,
-// which stands still while the page is hidden.
-DWORD HostNow() {
-    return static_cast<DWORD>(PageNow());
+uint64_t webhost::PageMilliseconds() {
+    return static_cast<uint64_t>(std::floor(PageEpochNow()));
 }
 
-// The same clock counted from the epoch, in 32 bits: the program seeds its random generator with
+// Called by the window manager and the trace whenever they need the time: the game clock since
+// the host's first read.
+DWORD HostNow() {
+    return static_cast<DWORD>(GameMilliseconds() - startMilliseconds);
+}
+
+// The game clock counted from the epoch, in 32 bits: the program seeds its random generator with
 // it, so it must differ from run to run.
 DWORD HostTickCount() {
-    double tick = PageTick();
+    double tick = static_cast<double>(GameMilliseconds());
     if (readIsWait) {
         readIsWait = false;
     } else {
@@ -123,10 +164,12 @@ DWORD HostTickCount() {
 
 // The program busy-waits on the clock after a frame, which HostPresent has just been given: the
 // page gets its turn until the frame's deadline if its kind is known, else until the next
-// millisecond.
+// millisecond. A frame's wait starts with the game pads' reading and, where the game is to stand
+// still, stands still first.
 void HostWaitOnClock(bool startOfWait) {
     readIsWait = true;
     if (startOfWait) {
+        webhost::BeforeFrameWait();
         waiting = true;
         waitOutlasted = false;
         FrameKind& kind = KindOfFrame();
@@ -135,20 +178,25 @@ void HostWaitOnClock(bool startOfWait) {
             if (probing) {
                 kind.sinceProbe = 0;
             }
-            PageWaitForTick(frameStart + kind.length - (probing ? 1 : 0), 1);
+            WaitForGameClock(static_cast<uint64_t>(frameStart + kind.length) - (probing ? 1 : 0),
+                             true);
             return;
         }
-        PageWaitForTick(lastRead + 1, 1);
+        WaitForGameClock(static_cast<uint64_t>(lastRead) + 1, true);
         return;
     }
     waitOutlasted = true;
-    PageWaitForTick(lastRead + 1, 0);
+    WaitForGameClock(static_cast<uint64_t>(lastRead) + 1, false);
 }
 
 // Called by Sleep, which only the end screens do: the page's turn for that long on the game
-// clock, which stops while the page is hidden.
+// clock, which stands still while the page is hidden.
 void HostSleep(DWORD milliseconds) {
     webhost::NoteHostCall();
     webhost::ScreenSleeps();
-    PageSleep(milliseconds);
+    webhost::LookAtPage();
+    if (controls::ShouldStandStill()) {
+        webhost::StandStill();
+    }
+    WaitForGameClock(GameMilliseconds() + milliseconds, false);
 }

@@ -1,5 +1,6 @@
 // The browser host's window: the page's canvas, its caption as the page's title, its icon and
 // cursor, its place in the page, and presenting into it.
+#include "platform/controls/pause.h"
 #include "platform/gdi/text_gbk.h"
 #include "platform/host.h"
 #include "platform/web/canvas_web.h"
@@ -42,31 +43,42 @@ bool HostOpenWindow(const char* caption, int, int, int, int, std::string* why) {
         return false;
     }
     windowOpen = true;
+    controls::ResetPause();
     // The caption is GBK, the page's title Unicode.
     PageOpen(gdi::GbkToUtf8(caption, gdi::InvalidGbk::shownAsQuestionMark).c_str());
     webhost::WatchRun();
     webhost::UsePageGlyphs();
     webhost::LayOut(PageAreaWidth(), PageAreaHeight());
+    webhost::ShowControlsState();
     return true;
 }
 
 void HostCloseWindow() {
     webhost::NoteHostCall();
     windowOpen = false;
+    webhost::HideSign();
     PageClose();
 }
 
-// Called where the program shows its picture: the rows that changed go to the canvas.
+// Called where the program shows its picture: the rows that changed go to the canvas, and the
+// sign over it changes where the wanted one did (a brief sign's time is up).
 void HostPresent(const standin::Picture& picture, std::span<const standin::RowBand> changed) {
     webhost::NoteHostCall();
-    if (windowOpen && !changed.empty()) {
+    if (!windowOpen) {
+        return;
+    }
+    if (!changed.empty()) {
         webhost::Show(picture, changed);
     }
+    webhost::ShowSign();
 }
 
-// Called by ShowCursor when the cursor's visibility changes (hidden at the start of play).
+// Called by ShowCursor when the cursor's visibility changes: hidden at the start of play.
 void HostShowCursor(bool visible) {
     webhost::NoteHostCall();
+    if (!visible) {
+        webhost::PlayStarts();
+    }
     PageShowCursor(visible ? 1 : 0);
 }
 

@@ -306,15 +306,20 @@ def test_title(args):
         page.close()
 
 
-def music_fade(recording):
-    """How the music's voice ends in its recording: the peak level in the 10 ms before its last
-    5 ms, and in each of those 5 ms."""
+def music_fade(browser, recording):
+    """How the music's voice ends in its recording, against what the music itself holds there:
+    the level in the 3 ms before its last 5 ms, and in each of those 5 ms, each as the recorded
+    peak over the clip's own peak at that place (1: unfaded)."""
     samples, rate = recording["samples"], recording["sampleRate"]
     end = max(i for i, s in enumerate(samples) if abs(s) > 1e-4) + 1
     ms = rate // 1000
-    before = max(abs(s) for s in samples[end - 15 * ms:end - 5 * ms])
-    steps = [max(abs(s) for s in samples[end - (5 - k) * ms:end - (4 - k) * ms]) for k in range(5)]
-    return before, steps
+    windows = [(end - 8 * ms, end - 5 * ms)] + [(end - (5 - k) * ms, end - (4 - k) * ms)
+                                                 for k in range(5)]
+    start = recording["start"]
+    music = browser.evaluate(f"loopedPeaks({[[start + a, start + b] for a, b in windows]})")
+    heard = [max(abs(s) for s in samples[a:b]) for a, b in windows]
+    ratios = [h / m if m > 1e-3 else 0 for h, m in zip(heard, music)]
+    return heard[0], ratios[0], ratios[1:]
 
 
 def test_play(args):
@@ -357,17 +362,18 @@ def test_play(args):
         print("F1 shows the win screen")
 
         # The music fades out over the mixer's 5 ms: it neither stops at full level (a click)
-        # nor much sooner.
+        # nor much sooner, judged against the level the music itself has there.
         browser.wait_for("voiceRecordings(0).then(v => v.length >= 2)", 30, "the jingle")
         music = browser.evaluate("voiceRecordings(100).then(v => v[0])")
-        before, steps = music_fade(music)
-        print(f"the music's peak before its fade {before:.3f}, in each of its last 5 ms: "
-              + " ".join(f"{s:.3f}" for s in steps))
-        if before < 0.02:
-            raise AssertionError("the music was not heard before F1")
-        if steps[-1] > 0.35 * before:
+        before, unfaded, steps = music_fade(browser, music)
+        print(f"the music's peak before its fade {before:.3f} ({unfaded:.2f} of the clip's own), "
+              "in each of its last 5 ms as a share of the clip's own: "
+              + " ".join(f"{s:.2f}" for s in steps))
+        if before < 0.02 or unfaded < 0.7:
+            raise AssertionError("the music was not heard whole before F1")
+        if steps[-1] > 0.35:
             raise AssertionError("the music stops at full level, with a click")
-        if max(steps[:2]) < 0.3 * before:
+        if max(steps[:2]) < 0.5:
             raise AssertionError("the music ends in well under 5 ms")
 
         browser.wait_for("document.getElementById('end').classList.contains('shown')", 30,
@@ -510,30 +516,141 @@ def test_phone(args):
         page.close()
 
 
+def hide(browser):
+    """Another tab in front: the page is hidden until show(browser)."""
+    other = browser.http("PUT", "/json/new?about:blank")
+    browser.http("GET", f"/json/activate/{other['id']}")
+    browser.wait_for("document.hidden", 30, "the page to be hidden")
+
+
+def show(browser):
+    browser.http("GET", f"/json/activate/{browser.target_id}")
+    browser.wait_for("!document.hidden", 30, "the page to be shown")
+
+
+END_PANEL_SHOWN = "document.getElementById('end').classList.contains('shown')"
+
+
 def test_hidden(args):
-    page = Page(args.site)
+    page = Page(args.site, hooks=[page_hooks.FRAME_TIMES, page_hooks.AUDIO_TAP])
     browser = page.browser
     try:
         start_play(browser)
-        time.sleep(0.5)
-        other = browser.http("PUT", "/json/new?about:blank")
-        browser.http("GET", f"/json/activate/{other['id']}")
-        browser.wait_for("document.hidden", 30, "the page to be hidden")
-        clock = browser.evaluate("vod.clock.now()")
-        frames = browser.evaluate("presentTimes.length")
-        time.sleep(2)
-        still = browser.evaluate("[vod.clock.now(), presentTimes.length]")
-        if still[0] - clock > 1 or still[1] != frames:
-            raise AssertionError(f"the game went on while hidden: clock {clock:.0f} -> "
-                                 f"{still[0]:.0f} ms, frames {frames} -> {still[1]}")
-        print("hidden for 2 s: the game clock and the picture stand still")
-        browser.http("GET", f"/json/activate/{browser.target_id}")
-        browser.wait_for("!document.hidden", 30, "the page to be shown")
-        browser.wait_for(f"presentTimes.length > {frames} + 20", 30, "play to go on")
-        went_on = browser.evaluate("vod.clock.now()") - clock
-        if went_on > 2000:
-            raise AssertionError(f"the game clock jumped by {went_on:.0f} ms")
-        print("shown again, play goes on from where it stood")
+        browser.wait_for("audioContext.state === 'running'", 30, "Web Audio to run")
+        hide(browser)
+        browser.wait_for("audioContext.state === 'suspended'", 30, "the sound to be held")
+        frames = browser.evaluate("frameTimes.length")
+        time.sleep(1.5)
+        still = browser.evaluate("frameTimes.length")
+        if still > frames + 1:
+            raise AssertionError(f"the game went on while hidden: {still - frames} frames")
+        print("hidden: the game stands still with its sound held")
+        show(browser)
+        browser.wait_for(f"frameTimes.length > {still} + 20", 30, "play to go on")
+        browser.wait_for("audioContext.state === 'running'", 30, "the sound to go on")
+        print("shown again, play and its sound go on")
+
+        # The win screen holds for 4 s of the game clock, which stops while the page is hidden:
+        # hidden for 2.5 s at its start, it still has most of its time once shown again.
+        browser.key("F1", 112)
+        browser.wait_for("colourCount(255, 0, 0) > 500", 30, "the win screen")
+        hide(browser)
+        time.sleep(2.5)
+        show(browser)
+        shown_again = time.monotonic()
+        time.sleep(1)
+        if browser.evaluate(END_PANEL_SHOWN):
+            raise AssertionError("the win screen's time ran on while the page was hidden")
+        browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
+        print(f"the win screen's 4 s count only while it is seen: the end panel came "
+              f"{time.monotonic() - shown_again:.1f} s after the page was shown again")
+    finally:
+        page.close()
+
+
+SIGN = """(() => {
+    const sign = document.getElementById('sign');
+    if (!sign.classList.contains('shown')) return null;
+    const box = sign.getBoundingClientRect();
+    const field = document.getElementById('field').getBoundingClientRect();
+    return { text: sign.textContent, font: getComputedStyle(sign).fontFamily,
+             left: box.left - field.left, right: field.right - box.right,
+             middle: (box.top + box.bottom) / 2 - field.top, fieldHeight: field.height };
+})()"""
+
+
+def wait_for_sign(browser, text, what):
+    """The host's sign shows text, centred across the field at 0.62 of its height, in the
+    game's Kai face (the page's first face)."""
+    sign = browser.wait_for(f"(s => s && s.text === {text!r} && s)({SIGN})", 30, what)
+    if abs(sign["left"] - sign["right"]) > 1.5 or abs(sign["middle"] / sign["fieldHeight"] - 0.62) > 0.02:
+        raise AssertionError(f"{what}: the sign is not where the host lays it out: {sign}")
+    if "vod-face-0" not in sign["font"]:
+        raise AssertionError(f"{what}: the sign is not in the game's face: {sign['font']}")
+    return sign
+
+
+def output_level(browser, milliseconds=100):
+    return browser.evaluate(
+        f"outputRecording({milliseconds}).then(r => Math.max(0, ...r.samples.map(Math.abs)))")
+
+
+def test_pause(args):
+    page = Page(args.site, hooks=[page_hooks.FRAME_TIMES, page_hooks.AUDIO_TAP])
+    browser = page.browser
+    try:
+        start_play(browser)
+        browser.wait_for("audioContext.state === 'running'", 30, "Web Audio to run")
+        for code, key in (("KeyP", 80), ("Pause", 19)):
+            browser.key(code, key)
+            wait_for_sign(browser, "暂停 / Paused", f"the pause sign after {code}")
+            browser.wait_for("audioContext.state === 'suspended'", 30, "the sound to be held")
+            frames = browser.evaluate("frameTimes.length")
+            # Keys other than Escape are dropped while paused: Right held moves nothing.
+            paddle = browser.evaluate("paddleMiddle()")
+            browser.send("Input.dispatchKeyEvent", type="rawKeyDown", code="ArrowRight",
+                         key="ArrowRight", windowsVirtualKeyCode=39)
+            time.sleep(0.5)
+            browser.send("Input.dispatchKeyEvent", type="keyUp", code="ArrowRight",
+                         key="ArrowRight", windowsVirtualKeyCode=39)
+            still = browser.evaluate("[frameTimes.length, paddleMiddle()]")
+            if still[0] > frames + 1 or still[1] != paddle:
+                raise AssertionError(f"the game went on while paused: {still[0] - frames} frames, "
+                                     f"paddle {paddle} -> {still[1]}")
+            browser.key(code, key)
+            browser.wait_for(f"!{SIGN}", 30, "the pause sign to go")
+            browser.wait_for(f"frameTimes.length > {still[0]} + 20", 30, "play to go on")
+            browser.wait_for("audioContext.state === 'running'", 30, "the sound to go on")
+            print(f"{code} pauses play, with its sign, the sound held and keys dropped, and "
+                  "goes on again")
+
+        # M: the output turns silent while the voice plays on, and back.
+        browser.wait_for("outputRecording(100).then(r => r.samples.some(s => Math.abs(s) > 0.01))",
+                         30, "the music on the output")
+        browser.key("KeyM", 77)
+        wait_for_sign(browser, "静音 / Muted", "the muted sign")
+        time.sleep(0.3)
+        if output_level(browser) > 1e-3:
+            raise AssertionError("the output is not silent after M")
+        if not browser.evaluate("voiceRecordings(100).then(v => v[0].samples.some(s => Math.abs(s) > 0.01))"):
+            raise AssertionError("the music did not play on silently after M")
+        browser.wait_for(f"!{SIGN}", 30, "the brief sign to go")
+        browser.key("KeyM", 77)
+        wait_for_sign(browser, "取消静音 / Sound on", "the sound-on sign")
+        browser.wait_for("outputRecording(100).then(r => r.samples.some(s => Math.abs(s) > 0.01))",
+                         30, "the music on the output again")
+        print("M turns the output silent while the music plays on, and back, each with its sign")
+
+        # Escape reaches the game while paused, and ends it.
+        browser.key("KeyP", 80)
+        wait_for_sign(browser, "暂停 / Paused", "the pause sign")
+        browser.key("Escape", 27)
+        browser.wait_for(END_PANEL_SHOWN, 30, "the end of the run")
+        if "You left the game" not in page.text("#end"):
+            raise AssertionError(f"Escape while paused: {page.text('#end')!r}")
+        if browser.evaluate(SIGN):
+            raise AssertionError("the pause sign stays after the run")
+        print("Escape while paused ends the run, and the sign goes")
     finally:
         page.close()
 
@@ -636,7 +753,7 @@ def test_sounds(args):
 
 
 SCENARIOS = {"title": test_title, "play": test_play, "lose": test_lose, "escape": test_escape,
-             "phone": test_phone, "hidden": test_hidden, "pad": test_pad,
+             "phone": test_phone, "hidden": test_hidden, "pause": test_pause, "pad": test_pad,
              "failures": test_failures, "offline": test_offline, "sounds": test_sounds}
 
 

@@ -18,9 +18,29 @@ window.presentTimes = [];
 })();
 """
 
+# The program's frames: window.frameTimes holds the time of each picture the host hands the page
+# (vod.host.present), which the page puts on the canvas at the next display frame.
+FRAME_TIMES = """
+window.frameTimes = [];
+Object.defineProperty(window, "vod", {
+  configurable: true,
+  set(value) {
+    Object.defineProperty(window, "vod", { value, writable: true, configurable: true });
+    const present = value.host.present;
+    value.host.present = function (...args) {
+      window.frameTimes.push(performance.now());
+      return present.apply(this, args);
+    };
+  },
+});
+"""
+
 # The page's audio graph tapped: the context is kept as window.audioContext, and every node the
-# page connects to the destination (a voice) is also recorded, sample for sample with its frame
-# on the context's clock, by a worklet of its own; voiceRecordings(ms) gives each voice's last ms.
+# page connects to its output (a voice), and the output itself (the node it connects to the
+# destination), is also recorded, sample for sample with its frame on the context's clock, by a
+# worklet of its own; voiceRecordings(ms) gives each voice's last ms, outputRecording(ms) the
+# output's. loopedPeaks(windows) gives the peak level the looped clip (the music) holds in each
+# window [first, end) of the context's frames, from where its source started, unfaded.
 AUDIO_TAP = """
 (() => {
   const recorder = `
@@ -42,6 +62,7 @@ AUDIO_TAP = """
     registerProcessor("test-recorder", Recorder);`;
   const Real = window.AudioContext;
   const voices = [];
+  let output = null;
   window.AudioContext = class extends Real {
     constructor(...args) {
       super(...args);
@@ -54,44 +75,77 @@ AUDIO_TAP = """
     }
   };
   const connect = AudioNode.prototype.connect;
+  const tap = (node, context) => {
+    const recording = { node: null, chunks: [] };
+    context.recorderReady.then(() => {
+      recording.node = new AudioWorkletNode(context, "test-recorder");
+      connect.call(node, recording.node);
+      connect.call(recording.node, context.silence);
+    });
+    return recording;
+  };
   AudioNode.prototype.connect = function (target, ...rest) {
     const result = connect.call(this, target, ...rest);
     const context = this.context;
-    if (target === context.destination && context.recorderReady) {
-      const voice = { node: null, chunks: [] };
-      voices.push(voice);
-      context.recorderReady.then(() => {
-        voice.node = new AudioWorkletNode(context, "test-recorder");
-        connect.call(this, voice.node);
-        connect.call(voice.node, context.silence);
-      });
+    if (!context.recorderReady) return result;
+    if (target === context.destination && this !== context.silence) {
+      context.output = this;
+      output = tap(this, context);
+    } else if (target === context.output) {
+      voices.push(tap(this, context));
     }
     return result;
   };
-  // Every voice's last samples, as [{start, sampleRate, samples}]: samples contiguous from the
-  // context's frame start, the last milliseconds the voice played (of at most its last second,
-  // which is all that is kept).
-  window.voiceRecordings = async (milliseconds) => Promise.all(voices.map(async (voice) => {
-    if (voice.node !== null) {
+  // A recording's last samples, as {start, sampleRate, samples}: samples contiguous from the
+  // context's frame start, the last milliseconds it recorded (of at most its last second, which
+  // is all that is kept).
+  const lastOf = async (recording, milliseconds) => {
+    if (recording.node !== null) {
       const chunks = await new Promise((resolve) => {
-        voice.node.port.onmessage = (event) => resolve(event.data);
-        voice.node.port.postMessage(0);
+        recording.node.port.onmessage = (event) => resolve(event.data);
+        recording.node.port.postMessage(0);
       });
-      voice.chunks.push(...chunks);
+      recording.chunks.push(...chunks);
     }
     const rate = audioContext.sampleRate;
     const last = (ms) => {
       let kept = 0;
-      let first = voice.chunks.length;
-      while (first > 0 && kept < ms * rate / 1000) kept += voice.chunks[--first].samples.length;
+      let first = recording.chunks.length;
+      while (first > 0 && kept < ms * rate / 1000) kept += recording.chunks[--first].samples.length;
       return first;
     };
-    voice.chunks.splice(0, last(1000));
-    const chunks = voice.chunks.slice(last(milliseconds));
+    recording.chunks.splice(0, last(1000));
+    const chunks = recording.chunks.slice(last(milliseconds));
     const samples = [];
     for (const chunk of chunks) samples.push(...chunk.samples);
     return { start: chunks.length > 0 ? chunks[0].frame : 0, sampleRate: rate, samples };
-  }));
+  };
+  const starts = [];
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (when = 0, ...rest) {
+    starts.push({ source: this, when: Math.max(when, this.context.currentTime) });
+    return start.call(this, when, ...rest);
+  };
+  window.loopedPeaks = (windows) => {
+    const looped = starts.filter((s) => s.source.loop);
+    const { source, when } = looped[looped.length - 1];
+    const samples = source.buffer.getChannelData(0);
+    const rate = source.buffer.sampleRate;
+    const contextRate = source.context.sampleRate;
+    return windows.map(([first, end]) => {
+      let peak = 0;
+      const from = Math.floor((first / contextRate - when) * rate);
+      const to = Math.ceil((end / contextRate - when) * rate);
+      for (let i = from; i < to; ++i) {
+        const at = ((i % samples.length) + samples.length) % samples.length;
+        peak = Math.max(peak, Math.abs(samples[at]));
+      }
+      return peak;
+    });
+  };
+  window.voiceRecordings = async (milliseconds) =>
+    Promise.all(voices.map((voice) => lastOf(voice, milliseconds)));
+  window.outputRecording = async (milliseconds) => lastOf(output, milliseconds);
 })();
 """
 

@@ -1,14 +1,15 @@
 // vod's page script: it loads the program (vod.js, vod.wasm) and does the browser's side of the
 // web host's calls, one object (host, the program's Module.page) made of the modules in js/: the
-// game clock and its waits, the canvas's placement and presenting, the keyboard, touches and game
-// pads as keys, the sounds made at start and Web Audio, the glyphs at the canvas's size, and what
-// the page shows around the game (loading, failure, the end-of-run panel). window.vod holds it
-// with the state the modules share.
-import { canvasCursor, setImage } from "./js/images.js";
-import { clock, sleep, waitForTick } from "./js/clock.js";
+// page's clock and its waits, the canvas's placement and presenting, the keyboard, touches and
+// the mouse as keys, the game pads' readings, the sounds made at start and Web Audio, the glyphs
+// at the canvas's size, the host's sign, and what the page shows around the game (loading,
+// failure, the end-of-run panel). window.vod holds it with the state the modules share.
 import { present, useContext } from "./js/canvas.js";
+import { epochNow, waitForInput, waitUntil } from "./js/clock.js";
 import { finished } from "./js/end_panel.js";
+import { toggleFullscreen } from "./js/fullscreen.js";
 import { glyphs } from "./js/glyphs.js";
+import { canvasCursor, setImage } from "./js/images.js";
 import { input, listen } from "./js/input.js";
 import { area, followPage, layOut, placeCanvas } from "./js/layout.js";
 import { load } from "./js/loading.js";
@@ -16,6 +17,7 @@ import { madeSounds } from "./js/made_sounds.js";
 import { fail } from "./js/notice.js";
 import { pads } from "./js/pads.js";
 import { run } from "./js/run.js";
+import { sign } from "./js/sign.js";
 import { sound } from "./js/sound.js";
 
 const stage = document.getElementById("stage");
@@ -24,11 +26,12 @@ const controls = document.getElementById("controls");
 
 // ---- The calls the program makes (Module.page) -------------------------------------------------
 const host = {
-  clock,
+  epochNow,
+  waitUntil,
+  waitForInput,
   sound,
   glyphs,
-  waitForTick: (tick, startOfWait) => waitForTick(tick, startOfWait, () => pads.poll()),
-  sleep,
+  sign,
   open(caption, module) {
     document.title = caption;
     run.program = module;
@@ -40,35 +43,27 @@ const host = {
   placeCanvas,
   present,
   nextInput: () => input.next(),
+  readPads: (heap32, at, most) => pads.read(heap32, at, most),
   showCursor(visible) { // 0 or 1
     if (!visible && run.phase === "title") run.phase = "play";
     canvas.style.cursor = visible ? canvasCursor() : "none";
   },
+  showControlsState(paused, muted) {
+    run.paused = Boolean(paused);
+    run.muted = Boolean(muted);
+  },
+  toggleFullscreen,
   setImage,
   finished,
+  soundsMade: () => madeSounds.made(),
   takeSound: (heap, name, room, size) => madeSounds.take(heap, name, room, size),
 };
-
-// ---- A hidden page --------------------------------------------------------------------------
-// The game stands still: its clock stops, its sound pauses and held keys are let go; shown
-// again, it goes on from the same frame.
-document.addEventListener("visibilitychange", () => {
-  if (document.hidden) {
-    clock.pause();
-    sound.pause();
-    input.releaseAll();
-  } else {
-    clock.resume();
-    sound.resume();
-  }
-});
-if (document.hidden) clock.pause(); // opened in a tab behind
 
 // Before the first frame an error would leave the page black: it is shown instead.
 window.addEventListener("error", (event) => {
   if (!run.firstFrameShown) fail("The page stopped on an error.", event.message);
 });
-window.vod = { host, clock, input, sound, layOut };
+window.vod = { host, input, sound, layOut };
 listen(stage, canvas, controls);
 followPage(useContext);
 const glyphsLoaded = glyphs.load();

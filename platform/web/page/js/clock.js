@@ -1,28 +1,12 @@
-// The game clock and the program's waits: milliseconds since the page started, standing still
-// while the page is hidden, and turns of the event loop and timers to wait on it.
+// The page's clock and the program's waits on it: turns of the event loop and timers until a
+// deadline, a wait that ends early when the page is hidden (the host then stands the game still)
+// and the standing-still wait for the player's input.
 
-// The program reads no other clock, so a hidden page's game stays on the frame it was in.
-export const clock = {
-  pausedAt: null,
-  pausedFor: 0,
-  resumers: [],
-  now() { return (this.pausedAt ?? performance.now()) - this.pausedFor; },
-  epochNow() { return performance.timeOrigin + this.now(); },
-  tick() { return Math.floor(this.epochNow()); },
-  get paused() { return this.pausedAt !== null; },
-  pause() {
-    if (this.pausedAt === null) this.pausedAt = performance.now();
-  },
-  resume() {
-    if (this.pausedAt === null) return;
-    this.pausedFor += performance.now() - this.pausedAt;
-    this.pausedAt = null;
-    const resumers = this.resumers;
-    this.resumers = [];
-    for (const resume of resumers) turns.next(resume);
-  },
-  whenRunning(resume) { this.resumers.push(resume); },
-};
+// Milliseconds since the epoch, with their fraction: the host's game clock is this, less the time
+// the game stood still.
+export function epochNow() {
+  return performance.timeOrigin + performance.now();
+}
 
 // Turns of the event loop, and timers. A timer set from a timer's callback is held back to
 // 4 ms once they nest, so a timer comes back through a message, which starts a fresh turn;
@@ -57,49 +41,71 @@ export const turns = (() => {
   };
 })();
 
-// The program's wait for the clock to reach tick: timers to just short of it, then turns of
-// the event loop for the last fraction of a millisecond. A frame's wait (startOfWait 1) gives
-// the browser at least one turn, whatever the clock says, and first runs beforeFrameWait (the
-// game pads' poll). Returns the wait for the program to start, given the call that resumes the
-// program.
-export const waitForTick = (tick, startOfWait, beforeFrameWait) => (wakeUp) => {
-  if (startOfWait) beforeFrameWait();
+// The waits that end early on what the page learns: wake(reason) ends those waiting for it
+// ("hidden": the page was hidden; "input": input, a button, the page hidden or shown).
+const waiting = new Set();
+export function wake(reason) {
+  for (const wait of [...waiting]) wait(reason);
+}
+document.addEventListener("visibilitychange", () => {
+  wake("input");
+  if (document.hidden) wake("hidden");
+});
+
+// Starts a wait that calls wakeUp once, when done() says so at a step or a reason it ends on
+// comes; step(again) is run first and again whenever again() is called.
+function waitFor(wakeUp, endsOn, step) {
+  let over = false;
+  const end = () => {
+    if (over) return;
+    over = true;
+    waiting.delete(onReason);
+    wakeUp();
+  };
+  const onReason = (reason) => {
+    if (endsOn.includes(reason)) end();
+  };
+  waiting.add(onReason);
+  const again = () => {
+    if (!over) step(again, end);
+  };
+  again();
+}
+
+// The program's wait for the page's clock to reach until: timers to just short of it, then turns
+// of the event loop for the last fraction of a millisecond. With giveTurn 1 (a frame's wait) the
+// browser has at least one turn, whatever the clock says. Ends early when the page is hidden.
+// Returns the wait for the program to start, given the call that resumes the program.
+export const waitUntil = (until, giveTurn) => (wakeUp) => {
   let yielded = false;
-  const step = () => {
-    if (clock.paused) {
-      yielded = true;
-      clock.whenRunning(step);
-      return;
-    }
-    const remaining = tick - clock.epochNow();
+  waitFor(wakeUp, ["hidden"], (again, end) => {
+    const remaining = until - epochNow();
     if (remaining <= 0) {
-      if (startOfWait && !yielded) {
+      if (giveTurn && !yielded) {
         yielded = true;
-        turns.next(step);
+        turns.next(again);
         return;
       }
-      wakeUp();
+      end();
       return;
     }
     yielded = true;
     const sleep = Math.round(remaining - turns.lateness);
-    if (sleep >= 1) turns.after(sleep, step);
-    else turns.next(step);
-  };
-  step();
+    if (sleep >= 1) turns.after(sleep, again);
+    else turns.next(again);
+  });
 };
 
-// The program's Sleep: that many milliseconds of the game clock.
-export const sleep = (milliseconds) => (wakeUp) => {
-  const until = clock.now() + milliseconds;
-  const step = () => {
-    if (clock.paused) {
-      clock.whenRunning(step);
+// The wait of a game standing still: until the page has input for the program (a key, a touch,
+// one of its buttons), is hidden or shown, or milliseconds have passed.
+export const waitForInput = (milliseconds) => (wakeUp) => {
+  let started = false;
+  waitFor(wakeUp, ["input"], (again, end) => {
+    if (started) {
+      end();
       return;
     }
-    const remaining = until - clock.now();
-    if (remaining <= 0) wakeUp();
-    else turns.after(Math.ceil(remaining), step);
-  };
-  step();
+    started = true;
+    turns.after(milliseconds, again);
+  });
 };

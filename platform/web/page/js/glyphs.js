@@ -45,6 +45,13 @@ export const glyphs = {
     return { size, cell: Math.round(size * (per.ascent + per.descent)),
              ascent: Math.round(size * per.ascent) };
   },
+  // The CSS family a table family was loaded as (the browser's own serif where the page has
+  // none), and its size and cell height at a CreateFontA height.
+  faceAt(family, height) {
+    const name = this.names.get(family) ?? "serif";
+    const { size, cell } = this.sizeOf(name, height);
+    return { name, size, cell };
+  },
   // The face's cell height and ascent at a CreateFontA height into heap[at], heap[at + 1]:
   // 1, or 0 when the page has no such face.
   open(family, height, heap, at) {

@@ -1,5 +1,7 @@
 // What the page says in words around the game: the loading notice with its progress, and the
 // failure that replaces it. Each line is in the game's language with English beside it.
+import { run } from "./run.js";
+
 const notice = document.getElementById("notice");
 
 export function line(className, chinese, english, extra = "") {
@@ -16,7 +18,9 @@ export function line(className, chinese, english, extra = "") {
   return p;
 }
 
+// Something the game needs failed: the notice says so over the page, and stays.
 export function fail(english, detail) {
+  run.failed = true;
   notice.classList.remove("gone");
   notice.replaceChildren(line("failure", "游戏无法加载", "The game could not be loaded."),
                          line("", "", english));
@@ -32,6 +36,7 @@ export function showProgress(fraction) {
   notice.querySelector("#progress div").style.width = `${Math.round(fraction * 100)}%`;
 }
 
+// The first frame is shown: the loading notice goes, unless it says what failed.
 export function hideNotice() {
-  notice.classList.add("gone");
+  if (!run.failed) notice.classList.add("gone");
 }

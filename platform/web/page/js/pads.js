@@ -1,40 +1,30 @@
-// Game pads, polled at the start of each frame's wait, mapped as the native game maps them:
-// A and Start are Enter, Back is Escape, the D-pad's and the left stick's sides Left and
-// Right. The stick holds a side past half its travel and lets go under a third, so that a
-// stick resting near the threshold does not chatter.
-import { input, touches, vk } from "./input.js";
+// Game pads as the host reads them at the start of each frame's wait (pads_web.cpp, which maps
+// their controls to keys with the platform's thresholds): the pads in the standard mapping, with
+// the buttons the game uses and the left stick across.
 import { run } from "./run.js";
+
+// The buttons' places in the standard mapping, in the order of the host's bits.
+const buttons = [0 /* A */, 9 /* Start */, 8 /* Back */, 14 /* D-pad left */, 15 /* right */];
 
 export const pads = {
   seen: false, // the browser lists pads only once one has been used
-  held: new Set(), // sources held by pad controls
-  poll() {
-    if (!this.seen || run.phase === "over" || !navigator.getGamepads) return;
-    const holding = new Set();
+  // Each readable pad into heap32 from at: its index, its buttons (a bit each) and its left stick
+  // across (-32768 to 32767); how many, at most most.
+  read(heap32, at, most) {
+    if (!this.seen || run.phase === "over" || !navigator.getGamepads) return 0;
+    let count = 0;
     for (const pad of navigator.getGamepads()) {
-      if (!pad || !pad.connected) continue;
-      const pressed = (i) => pad.mapping === "standard" && i < pad.buttons.length &&
-                             pad.buttons[i].pressed;
-      const prefix = `pad ${pad.index} `;
-      const x = pad.axes.length > 0 ? pad.axes[0] : 0;
-      const stick = (side, sign) =>
-        sign * x > (this.held.has(prefix + side) ? 0.336 : 0.5);
-      const controlsDown = [
-        ["a", pressed(0), vk.enter], ["start", pressed(9), vk.enter],
-        ["back", pressed(8), vk.escape],
-        ["pad left", pressed(14), vk.left], ["pad right", pressed(15), vk.right],
-        ["stick left", stick("stick left", -1), vk.left],
-        ["stick right", stick("stick right", 1), vk.right],
-      ];
-      for (const [name, down, key] of controlsDown) {
-        if (!down) continue;
-        holding.add(prefix + name);
-        input.hold(prefix + name, key);
-      }
+      if (count === most) break;
+      if (!pad || !pad.connected || pad.mapping !== "standard") continue;
+      let held = 0;
+      buttons.forEach((button, bit) => {
+        if (button < pad.buttons.length && pad.buttons[button].pressed) held |= 1 << bit;
+      });
+      const x = pad.axes.length > 0 ? Math.min(Math.max(pad.axes[0], -1), 1) : 0;
+      heap32.set([pad.index, held, Math.round(x * 32767)], at + 3 * count);
+      ++count;
     }
-    for (const source of this.held) if (!holding.has(source)) input.release(source);
-    this.held = holding;
-    touches.show();
+    return count;
   },
 };
 window.addEventListener("gamepadconnected", () => { pads.seen = true; });

@@ -5,4 +5,7 @@ export const run = {
   program: null,
   windowOpen: false,
   firstFrameShown: false,
+  failed: false, // the notice says what failed
+  paused: false, // the player's pause, as the host last said
+  muted: false, // the sound's switch, as the host last said
 };

@@ -1,12 +1,15 @@
 // Sound: one voice, as the native mixer has: a new sound replaces the one playing, which first
 // fades out over 5 ms, and the new one starts when the fade ends; a sound asked for during a
-// fade only changes what follows it. Each voice has its own gain, which carries the fade.
+// fade only changes what follows it. Each voice has its own gain, which carries the fade; all go
+// through the output's gain, which the sound's switch and standing still turn down and up.
 export const sound = {
   context: null,
+  output: null, // the output's gain
+  quiet: false, // the output turned down: muted, or held
+  held: false, // the audio clock stopped too, while the game stands still
   clips: new Map(), // clip address -> its samples and, once audio runs, its AudioBuffer
   voice: null,      // the last voice started: {source, gain, startsAt, fadeEnds, ended}
   pending: null,    // a looped sound asked for before audio could start
-  wasRunning: false,
 
   // A clip of count samples at heap[index], looped when loop is 1, after fade seconds' fade of
   // what plays.
@@ -33,7 +36,7 @@ export const sound = {
     source.buffer = clip.buffer;
     source.loop = Boolean(loop); // the whole buffer, sample for sample
     const gain = this.context.createGain();
-    source.connect(gain).connect(this.context.destination);
+    source.connect(gain).connect(this.output);
     const voice = { source, gain, startsAt: at, fadeEnds: null, ended: false };
     source.onended = () => {
       voice.ended = true;
@@ -77,15 +80,39 @@ export const sound = {
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (AudioContext === undefined) return;
     this.context = new AudioContext();
-    this.context.resume().catch(() => {}); // a refusal leaves the game silent, not stopped
+    this.output = this.context.createGain();
+    this.output.gain.value = this.quiet ? 0 : 1;
+    this.output.connect(this.context.destination);
+    // A refusal leaves the game silent, not stopped.
+    if (this.held) this.context.suspend().catch(() => {});
+    else this.context.resume().catch(() => {});
     if (this.pending !== null) this.startVoice(this.pending, true, this.context.currentTime);
     this.pending = null;
   },
-  pause() {
-    this.wasRunning = this.context !== null && this.context.state === "running";
-    if (this.wasRunning) this.context.suspend().catch(() => {});
+  // Whether the browser can play sound at all.
+  available() {
+    return (window.AudioContext || window.webkitAudioContext) !== undefined;
   },
-  resume() {
-    if (this.wasRunning) this.context.resume().catch(() => {});
+  // The host's level for the output: quiet turns it down over fade seconds, from just ahead of
+  // the audio clock as a voice's fade goes, and up again; held stops the audio clock once it is
+  // down, so that the music goes on from the same sample.
+  setOutput(quiet, held, fade) {
+    this.quiet = Boolean(quiet);
+    const wasHeld = this.held;
+    this.held = Boolean(held);
+    if (this.context === null) return;
+    if (wasHeld && !this.held) this.context.resume().catch(() => {});
+    const now = this.context.currentTime;
+    const from = now + Math.max(2 * (this.context.baseLatency || 0), 0.02);
+    const level = this.output.gain;
+    level.cancelScheduledValues(now);
+    level.setValueAtTime(level.value, from);
+    level.linearRampToValueAtTime(this.quiet ? 0 : 1, from + fade);
+    if (this.held && !wasHeld) {
+      const context = this.context;
+      setTimeout(() => {
+        if (this.held && this.context === context) context.suspend().catch(() => {});
+      }, 1000 * (from + fade - now) + 20);
+    }
   },
 };
