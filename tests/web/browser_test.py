@@ -323,7 +323,8 @@ def music_fade(browser, recording):
 
 
 def test_play(args):
-    page = Page(args.site, hooks=[page_hooks.AUDIO_TAP])
+    page = Page(args.site, hooks=[page_hooks.AUDIO_TAP, page_hooks.FRAME_TIMES,
+                                  page_hooks.DISPLAY_FRAMES])
     browser = page.browser
     try:
         if browser.evaluate("window.audioContext !== undefined"):
@@ -342,17 +343,23 @@ def test_play(args):
                                      "is missing")
         print("the brick ramp shows")
 
+        # The game's frames at their own pace; the canvas takes the latest once a display frame.
         seconds = args.pacing_seconds
         since = browser.evaluate("performance.now()")
         time.sleep(seconds)
-        times = browser.evaluate(f"presentTimes.filter(t => t >= {since})")
+        times, puts, shown = browser.evaluate(
+            f"[frameTimes, presentTimes, displayFrames].map(l => l.filter(t => t >= {since}))")
         intervals = sorted(b - a for a, b in zip(times, times[1:]))
         if len(intervals) < 10:
-            raise AssertionError(f"only {len(times)} frames presented in {seconds} s of play")
+            raise AssertionError(f"only {len(times)} frames drawn in {seconds} s of play")
         mean = sum(intervals) / len(intervals)
         print(f"play-frame interval over {seconds} s: {len(intervals)} intervals, mean "
               f"{mean:.2f} ms, median {intervals[len(intervals) // 2]:.2f} ms, 99th percentile "
               f"{intervals[int(len(intervals) * 0.99)]:.2f} ms, longest {intervals[-1]:.2f} ms")
+        print(f"in {seconds} s: {len(times)} frames drawn, {len(puts)} canvas puts, "
+              f"{len(shown)} display frames")
+        if len(puts) > len(shown) + 1 or len(puts) < 0.8 * min(len(shown), len(times)):
+            raise AssertionError("the canvas is not put once a display frame")
 
         browser.evaluate("localStorage.clear()")
         browser.key("F1", 112)

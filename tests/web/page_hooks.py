@@ -18,6 +18,18 @@ window.presentTimes = [];
 })();
 """
 
+# The display's frames, as the page's animation frames see them: window.displayFrames holds each
+# one's time.
+DISPLAY_FRAMES = """
+window.displayFrames = [];
+(function next() {
+  requestAnimationFrame((time) => {
+    window.displayFrames.push(time);
+    next();
+  });
+})();
+"""
+
 # The program's frames: window.frameTimes holds the time of each picture the host hands the page
 # (vod.host.present), which the page puts on the canvas at the next display frame.
 FRAME_TIMES = """
