@@ -6,18 +6,27 @@ driven through the DevTools protocol; what the tests watch they put into the pag
   title    the title screenshot equals vod-headless's title frame, and at twice the size is
            drawn anew: as vod-headless --scale 2 but for its text, drawn in the page's faces
            with solid strokes; prints the first-frame time
-  play     Enter starts play with the brick ramp and Web Audio; prints the frame pacing; F1
-           brings the win screen, the music fading out over the mixer's 5 ms, and the end panel
-           says so with the effective score, below the screen's texts, and keeps the best score
+  play     Enter starts play with the brick ramp and Web Audio; prints the frame pacing, the
+           canvas put once a display frame; F1 brings the win screen, the music fading out over
+           the mixer's 5 ms, and the end panel says so with the effective score, below the
+           screen's texts, and keeps the best score
   lose     F2 brings the lose screen and a panel that says the game was lost
   escape   losing the focus releases held keys; Escape on the title ends the run
   phone    a phone's screen, upright and turned: the page no wider than it, the field whole and
            centred inside it; a tap starts play, a held touch or button moves the paddle
-  hidden   while another tab is in front the game clock and the picture stand still, and the
-           game goes on once the page is shown again
+  hidden   while another tab is in front the game stands still, its sound held, and goes on once
+           the page is shown again; an end screen's time counts only while it is seen
+  pause    P and Pause stand the game still with the host's sign, the sound held and keys
+           dropped, M turns the sound off and on with its sign, Escape still ends the run
   pad      a game pad's A button starts play and its stick moves the paddle
-  failures a missing or cut-off vod.wasm, a missing vod.js or sound maker, and JavaScript
-           turned off each show a message, not a black page
+  failures a missing, cut-off or other version's file (vod.wasm, vod.js, the sound maker, a
+           font, a module of the page's script), and JavaScript turned off, each say so, with a
+           retry
+  stall    a file that stops arriving and one that never answers: the page says which, with a
+           retry that loads the game once the connection is back; the progress bar counts every
+           file
+  upload   a new version caught half-way, with and without the service worker, its completion,
+           a rollback with older dates, and a damaged cache in the worker
   offline  once loaded, the page loads and plays with its server gone; no file it asks for is
            missing (its icon included)
   sounds   the recordings the page makes at start are byte for byte the files in resources/
@@ -29,6 +38,7 @@ import collections
 import functools
 import hashlib
 import http.server
+import json
 import os
 import shutil
 import struct
@@ -125,13 +135,49 @@ def full_white(rgb, width, top, bottom):
     return count
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
+class Handler(http.server.SimpleHTTPRequestHandler):
+    """Serves the site's folder, with the server's stalls: a file that stops after so many bytes,
+    or answers nothing at all, until the stall is lifted."""
+
     def log_message(self, *args):
         pass
 
+    def copyfile(self, source, outputfile):
+        stall = self.server.stalls.get(self.path.split("?")[0].lstrip("/"))
+        if stall is None:
+            return super().copyfile(source, outputfile)
+        outputfile.write(source.read(stall))
+        outputfile.flush()
+        self.server.lifted.wait()
+        self.close_connection = True
+        return None
+
+    def send_head(self):
+        if self.server.stalls.get(self.path.split("?")[0].lstrip("/")) == -1:
+            self.server.lifted.wait()  # nothing at all until lifted
+        return super().send_head()
+
 
 class Server(http.server.ThreadingHTTPServer):
-    """A browser that stops reading a file (a cut-off vod.wasm, a page closed) is no error."""
+    """The site on 127.0.0.1. A browser that stops reading a file (a cut-off vod.wasm, a page
+    closed) is no error."""
+
+    daemon_threads = True
+
+    def __init__(self, site):
+        self.stalls = {}  # path -> bytes sent before it stalls; -1: no answer at all
+        self.lifted = threading.Event()
+        super().__init__(("127.0.0.1", 0), functools.partial(Handler, directory=site))
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.server_address[1]}/"
+
+    def stall(self, path, after):
+        self.lifted.clear()
+        self.stalls[path] = after
+
+    def lift(self):
+        self.stalls.clear()
+        self.lifted.set()
 
     def handle_error(self, request, client_address):
         if not isinstance(sys.exc_info()[1], ConnectionError):
@@ -139,14 +185,13 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 class Page:
-    """A site served on 127.0.0.1 and a browser showing it, with the tests' hooks in place
-    (and setup(browser) run before it loads); every request is checked to stay on 127.0.0.1."""
+    """A site served on 127.0.0.1 (or a server given) and a browser showing it, with the tests'
+    hooks in place (and setup(browser) run before it loads); every request is checked to stay
+    on 127.0.0.1."""
 
-    def __init__(self, site, hooks=(), setup=None, wait_for_frame=True):
-        handler = functools.partial(Quiet, directory=site)
-        self.server = Server(("127.0.0.1", 0), handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+    def __init__(self, site, hooks=(), setup=None, wait_for_frame=True, server=None):
+        self.server = server or Server(site)
+        self.url = self.server.url
         self.browser = cdp.Browser(WIDTH, HEIGHT)
         try:
             for domain in ("Network", "Runtime", "Page"):
@@ -181,6 +226,7 @@ class Page:
 
     def stop_serving(self):
         if self.server is not None:
+            self.server.lift()
             self.server.shutdown()
             self.server.server_close()
             self.server = None
@@ -682,44 +728,233 @@ def test_pad(args):
         page.close()
 
 
-def test_failures(args):
-    def damaged(name, change):
-        site = os.path.join(args.work, name)
-        shutil.copytree(args.site, site)
+def copy_site(args, name, change=None):
+    """A copy of the site in the work folder, changed by change(folder) if given."""
+    site = os.path.join(args.work, name)
+    shutil.copytree(args.site, site)
+    if change is not None:
         change(site)
-        return site
+    return site
 
-    def cut(site):
-        path = os.path.join(site, "vod.wasm")
+
+def cut(name):
+    """A change that cuts a site's file to half its length, as an upload caught half-way."""
+    def change(site):
+        path = os.path.join(site, name)
         with open(path, "rb") as f:
             data = f.read()
         with open(path, "wb") as f:
             f.write(data[:len(data) // 2])
+    return change
 
+
+def append(name, text):
+    def change(site):
+        with open(os.path.join(site, name), "a") as f:
+            f.write(text)
+    return change
+
+
+RETRY = "[...document.querySelectorAll('#notice button')].some(b => b.innerText.includes('Try again'))"
+
+
+def wait_for_words(page, expected, what, timeout=30):
+    """The page says expected, and offers to try again."""
+    deadline = time.monotonic() + timeout
+    while expected not in page.text("body"):
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what}: the page does not say {expected!r}: "
+                                 f"{page.text('body')!r}")
+        time.sleep(0.05)
+
+
+def test_failures(args):
     cases = [
-        ("no vod.wasm", damaged("no-wasm", lambda s: os.remove(os.path.join(s, "vod.wasm"))),
-         None, "vod.wasm could not be fetched"),
-        ("a cut-off vod.wasm", damaged("cut-wasm", cut), None, "damaged or incomplete"),
-        ("no vod.js", damaged("no-js", lambda s: os.remove(os.path.join(s, "vod.js"))), None,
-         "vod.js could not be fetched"),
+        ("no vod.wasm", copy_site(args, "no-wasm", lambda s: os.remove(os.path.join(s, "vod.wasm"))),
+         None, "vod.wasm could not be fetched: HTTP 404"),
+        ("a cut-off vod.wasm", copy_site(args, "cut-wasm", cut("vod.wasm")), None,
+         "vod.wasm is damaged or incomplete"),
+        ("no vod.js", copy_site(args, "no-js", lambda s: os.remove(os.path.join(s, "vod.js"))), None,
+         "vod.js could not be fetched: HTTP 404"),
         ("no sounds.wasm",
-         damaged("no-sounds", lambda s: os.remove(os.path.join(s, "sounds.wasm"))), None,
-         "sounds.js could not be run"),
+         copy_site(args, "no-sounds", lambda s: os.remove(os.path.join(s, "sounds.wasm"))), None,
+         "sounds.wasm could not be fetched: HTTP 404"),
+        ("a font of another version",
+         copy_site(args, "other-font", append("fonts/face-0.woff2", "another")), None,
+         "fonts/face-0.woff2 is damaged or incomplete"),
+        ("a module of another version", copy_site(args, "other-module",
+                                                  append("js/clock.js", "\n// another\n")),
+         None, "do not match this page"),
         ("JavaScript off", args.site,
          lambda b: b.send("Emulation.setScriptExecutionDisabled", value=True), "needs JavaScript"),
     ]
     for what, site, setup, expected in cases:
         page = Page(site, setup=setup, wait_for_frame=False)
         try:
-            deadline = time.monotonic() + 30
-            while expected not in page.text("body"):
-                if time.monotonic() > deadline:
-                    raise AssertionError(f"{what}: the page does not say {expected!r}: "
-                                         f"{page.text('body')!r}")
-                time.sleep(0.05)
-            print(f"{what}: the page says so")
+            wait_for_words(page, expected, what)
+            if setup is None and not page.browser.evaluate(RETRY):
+                raise AssertionError(f"{what}: the page offers no retry")
+            print(f"{what}: the page says so" + (", with a retry" if setup is None else ""))
         finally:
             page.close()
+
+
+def test_stall(args):
+    """A file that stops arriving half-way, and one that never answers: the page says which
+    stalled once the limit (10 s) has passed without a byte, and its retry loads the game once
+    the connection is back."""
+    server = Server(args.site)
+    size = os.path.getsize(os.path.join(args.site, "vod.wasm"))
+    server.stall("vod.wasm", size // 2)
+    page = Page(args.site, server=server, wait_for_frame=False)
+    browser = page.browser
+    try:
+        started = time.monotonic()
+        # The bar counts every file the page fetches: all but half of vod.wasm came.
+        listing = json.loads(browser.wait_for(
+            "document.getElementById('build-files').textContent", 30, "the page"))
+        total = sum(entry["size"] for entry in listing.values())
+        expected = 100 * (total - (size - size // 2)) / total
+        bar = browser.wait_for(f"""(() => {{
+            const bar = document.querySelector('#progress div');
+            const width = bar ? parseFloat(bar.style.width) : 0;
+            return Math.abs(width - {expected}) < 3 && width;
+        }})()""", 30, f"the progress bar at {expected:.0f} %")
+        wait_for_words(page, "vod.wasm stalled", "vod.wasm cut off", timeout=40)
+        print(f"vod.wasm stopped half-way: the progress bar at {bar:.0f} % (every file's bytes "
+              f"that came); after {time.monotonic() - started:.0f} s the page says it stalled, "
+              "with a retry")
+        server.lift()
+        browser.evaluate("document.querySelector('#notice button').click()")
+        browser.wait_for("window.presentTimes && presentTimes.length > 0", 30,
+                         "the title after the retry")
+        print("once the connection is back, the retry loads the game")
+    finally:
+        page.close()
+
+    server = Server(args.site)
+    server.stall("js/input.js", -1)
+    page = Page(args.site, server=server, wait_for_frame=False)
+    try:
+        wait_for_words(page, "page.js did not arrive", "a module that never answers", timeout=40)
+        if not page.browser.evaluate(RETRY):
+            raise AssertionError("a stalled module: the page offers no retry")
+        print("a module of page.js that never answers: the page says so, with a retry")
+    finally:
+        page.close()
+
+
+def build_like(args, name, source, change):
+    """Another build of the page: a copy of the site source with a change, assembled as the
+    build assembles it, so that its lists and hashes are its own."""
+    site = os.path.join(args.work, name)
+    shutil.copytree(source, site)
+    change(site)
+    subprocess.run([sys.executable, args.assemble, site, args.page_dir, args.icon,
+                    os.path.join(args.work, name + ".zip")], check=True)
+    return site
+
+
+def put(source, served, names=None, dates=None):
+    """Copies a site's files (or those named) over the served folder, as an upload does, with
+    their dates set to dates (seconds since the epoch) if given."""
+    for root, _, files in os.walk(source):
+        for file in files:
+            name = os.path.relpath(os.path.join(root, file), source)
+            if names is not None and name not in names:
+                continue
+            target = os.path.join(served, name)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copyfile(os.path.join(root, file), target)
+            if dates is not None:
+                os.utime(target, (dates, dates))
+
+
+CACHES = "caches.keys().then(k => k.filter(n => n.startsWith('vod-')).sort().join(' '))"
+PAGE_VERSION = "document.querySelector('script[src=\"page.js\"]').integrity"
+
+
+def reload_and_play(page, what):
+    page.browser.send("Page.reload")
+    page.browser.wait_for("window.presentTimes && presentTimes.length > 0 && "
+                          "document.getElementById('notice').classList.contains('gone')", 30,
+                          what)
+
+
+def test_upload(args):
+    """Uploads that cannot break the page: a new version caught half-way, with and without the
+    service worker, its completion, a rollback with older dates, and a worker's damaged cache."""
+    old = args.site
+    new = build_like(args, "new-build", old, append("vod.js", "\n// another build\n"))
+    served = copy_site(args, "served")
+    with open(os.path.join(old, "sw.js")) as f:
+        old_cache = f.read().split('const cacheName = "', 1)[1].split('"', 1)[0]
+    with open(os.path.join(new, "sw.js")) as f:
+        new_cache = f.read().split('const cacheName = "', 1)[1].split('"', 1)[0]
+
+    # Without a worker (a first visit): the new page over the old vod.js says the site is being
+    # updated, and its retry plays once the upload is complete.
+    put(new, served, {"index.html", "sw.js"})
+    page = Page(served, wait_for_frame=False)
+    try:
+        wait_for_words(page, "vod.js is damaged or incomplete", "a half upload, first visit")
+        print("first visit during an upload: the page says vod.js does not match it, with a retry")
+        put(new, served)
+        page.browser.evaluate("document.querySelector('#notice button').click()")
+        page.browser.wait_for("window.presentTimes && presentTimes.length > 0", 30,
+                              "the game after the upload")
+        print("the upload complete, the retry plays")
+    finally:
+        page.close()
+
+    put(old, served)
+    page = Page(served, server=None)
+    browser = page.browser
+    try:
+        browser.wait_for("navigator.serviceWorker.controller !== null", 30, "the worker")
+        browser.wait_for(f"{CACHES}.then(k => k === {old_cache!r})", 30, "the worker's cache")
+        # A new sw.js over a vod.wasm partly written: the worker keeps the old version whole.
+        put(new, served, {"index.html", "sw.js", "page.js"})
+        cut("vod.wasm")(served)
+        for _ in range(2):
+            reload_and_play(page, "the old version during the upload")
+        browser.wait_for("navigator.serviceWorker.getRegistration().then(r => !r.installing)",
+                         30, "the new version's install to end")
+        kept = browser.evaluate(CACHES)
+        if kept != old_cache:
+            raise AssertionError(f"during the upload the worker keeps {kept}, not {old_cache}")
+        print("a new sw.js over a half-written vod.wasm: the worker keeps the old version, "
+              "which plays on every reload")
+
+        put(new, served)
+        reload_and_play(page, "a load that finds the new version")
+        browser.wait_for(f"{CACHES}.then(k => k === {new_cache!r})", 30, "the new version")
+        reload_and_play(page, "the new version")
+        with open(os.path.join(new, "index.html")) as f:
+            if f"integrity=\"{browser.evaluate(PAGE_VERSION)}\"" not in f.read():
+                raise AssertionError("the new version's page is not the one shown")
+        print("the upload complete: the next load takes the new version, the one after shows it")
+
+        # A rollback: the old files again, with older dates than those they replace.
+        put(old, served, dates=time.time() - 30 * 86400)
+        reload_and_play(page, "a load that finds the rollback")
+        browser.wait_for(f"{CACHES}.then(k => k === {old_cache!r})", 30, "the rollback")
+        reload_and_play(page, "the rollback")
+        print("a rollback with older dates arrives as a new version does")
+
+        # A damaged file in the worker's cache: the load fails, and the page clears the caches
+        # and loads from the network.
+        browser.evaluate(f"caches.open({old_cache!r}).then(c => c.put('vod.wasm', "
+                         "new Response('damaged')))")
+        reload_and_play(page, "the page loaded again from the network")
+        size = os.path.getsize(os.path.join(old, "vod.wasm"))
+        browser.wait_for(f"caches.match('vod.wasm').then(r => r ? r.arrayBuffer() : null)"
+                         f".then(b => b !== null && b.byteLength === {size})", 30,
+                         "the worker's cache filled again")
+        print("a damaged cache: the page clears it and loads from the network, and the worker "
+              "fills its cache again, checked")
+    finally:
+        page.close()
 
 
 def test_offline(args):
@@ -761,7 +996,8 @@ def test_sounds(args):
 
 SCENARIOS = {"title": test_title, "play": test_play, "lose": test_lose, "escape": test_escape,
              "phone": test_phone, "hidden": test_hidden, "pause": test_pause, "pad": test_pad,
-             "failures": test_failures, "offline": test_offline, "sounds": test_sounds}
+             "failures": test_failures, "stall": test_stall, "upload": test_upload,
+             "offline": test_offline, "sounds": test_sounds}
 
 
 def main():
@@ -770,6 +1006,9 @@ def main():
     parser.add_argument("--site", required=True)
     parser.add_argument("--headless", help="vod-headless, for the title's reference frame")
     parser.add_argument("--resources", help="the committed resource files, for the sounds")
+    parser.add_argument("--assemble", help="assemble_site.py, for another build of the page")
+    parser.add_argument("--page-dir", help="the page's source folder, for another build")
+    parser.add_argument("--icon", help="the game's icon, for another build")
     parser.add_argument("--out", help="where the screenshots go (default: a temporary folder)")
     parser.add_argument("--pacing-seconds", type=int, default=5)
     args = parser.parse_args()

@@ -63,15 +63,24 @@ const host = {
 window.addEventListener("error", (event) => {
   if (!run.firstFrameShown) fail("The page stopped on an error.", event.message);
 });
+window.vodStart.started();
 window.vod = { host, input, sound, layOut };
 listen(stage, canvas, controls);
 followPage(useContext);
-const glyphsLoaded = glyphs.load();
 layOut();
-madeSounds.start();
-load(host, glyphsLoaded);
+load(host);
+// sw.js is looked at again at every load: a new version is found by its content, and taken in on
+// the load after the one that finds it. The browser's own check asks the server whether the file
+// changed since the date of its copy, and a rollback's sw.js is older than the one it replaces:
+// the server's file is fetched first, whatever its date, which puts it in the browser's cache for
+// that check.
 if ("serviceWorker" in navigator && window.isSecureContext) {
   window.addEventListener("load", () => {
-    navigator.serviceWorker.register("sw.js").catch(() => {}); // offline play is a bonus
+    navigator.serviceWorker.register("sw.js", { updateViaCache: "none" })
+      .then(async (registration) => {
+        await fetch("sw.js", { cache: "reload" });
+        await registration.update();
+      })
+      .catch(() => {}); // offline play is a bonus; an update is tried again at the next load
   });
 }

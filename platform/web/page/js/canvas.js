@@ -68,5 +68,6 @@ function put() {
   if (!run.firstFrameShown) {
     run.firstFrameShown = true;
     hideNotice();
+    window.vodStart.loaded();
   }
 }

@@ -8,21 +8,17 @@ export const glyphs = {
   metrics: new Map(), // a CSS family -> its ascent and descent per pixel of size
   context: null,
   mask: new Uint8Array(0), // the last glyph's
-  // Loads the faces before the program starts; without them text at other sizes is cells.
-  async load() {
-    try {
-      const response = await fetch("fonts/faces.json");
-      const faces = await response.json();
-      await Promise.all(faces.map(async (face, i) => {
-        const name = `vod-face-${i}`;
-        const font = new FontFace(name, `url(${face.file})`);
-        await font.load();
-        document.fonts.add(font);
-        this.names.set(face.family, name);
-      }));
-    } catch (error) {
-      console.warn("vod: the page's fonts could not be loaded", error);
-    }
+  // Takes the faces in before the program starts: fonts/faces.json's bytes (a family and a file
+  // for each face) and each file's bytes by name.
+  async load(json, files) {
+    const faces = JSON.parse(new TextDecoder().decode(json));
+    await Promise.all(faces.map(async (face, i) => {
+      const name = `vod-face-${i}`;
+      const font = new FontFace(name, files.get(face.file));
+      await font.load();
+      document.fonts.add(font);
+      this.names.set(face.family, name);
+    }));
   },
   drawing(name, size) {
     if (this.context === null) {

@@ -5,8 +5,10 @@ import { fail } from "./notice.js";
 
 export const madeSounds = {
   files: new Map(),
-  start() {
-    const worker = new Worker("sounds.js");
+  // Starts the sound maker from sounds.js's and sounds.wasm's bytes.
+  start(script, wasm) {
+    const worker = new Worker(URL.createObjectURL(new Blob([script], { type: "text/javascript" })));
+    worker.postMessage({ wasm: wasm.buffer }, [wasm.buffer]);
     worker.onmessage = (event) => {
       const { name, bytes, failed } = event.data;
       if (failed !== undefined) {

@@ -18,22 +18,20 @@ export function line(className, chinese, english, extra = "") {
   return p;
 }
 
-// Something the game needs failed: the notice says so over the page, and stays.
+// Something the game needs failed: the notice says so over the page, with a retry, and stays
+// (index.html's vodStart, which first tries a load that failed under the service worker once more
+// from the network).
+// The first failure is the one said.
 export function fail(english, detail) {
+  if (run.failed) return;
   run.failed = true;
-  notice.classList.remove("gone");
-  notice.replaceChildren(line("failure", "游戏无法加载", "The game could not be loaded."),
-                         line("", "", english));
-  if (detail) {
-    const p = document.createElement("p");
-    p.className = "detail";
-    p.textContent = String(detail);
-    notice.append(p);
-  }
+  window.vodStart.fail(english, detail);
 }
 
+// The loading's progress, while the notice shows it (not once a failure has replaced it).
 export function showProgress(fraction) {
-  notice.querySelector("#progress div").style.width = `${Math.round(fraction * 100)}%`;
+  const bar = notice.querySelector("#progress div");
+  if (bar !== null) bar.style.width = `${Math.round(fraction * 100)}%`;
 }
 
 // The first frame is shown: the loading notice goes, unless it says what failed.
