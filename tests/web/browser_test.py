@@ -13,12 +13,20 @@ driven through the DevTools protocol; what the tests watch they put into the pag
   lose     F2 brings the lose screen and a panel that says the game was lost
   escape   losing the focus releases held keys; Escape on the title ends the run
   phone    a phone's screen, upright and turned: the page no wider than it, the field whole and
-           centred inside it; a tap starts play, a held touch or button moves the paddle
+           centred inside it, the buttons and the end panel beside it; the hint says a tap
+           starts, and it does; a held touch or button moves the paddle; a tap on the pause
+           button pauses
   hidden   while another tab is in front the game stands still, its sound held, and goes on once
            the page is shown again; an end screen's time counts only while it is seen
   pause    P and Pause stand the game still with the host's sign, the sound held and keys
            dropped, M turns the sound off and on with its sign, Escape still ends the run
-  pad      a game pad's A button starts play and its stick moves the paddle
+  controls the canvas's name and description, the title's hint, a click on the title starts
+           play; the pause, mute and fullscreen buttons (44 px, named) do what P, M and F11 do
+  end      the end panel: a dialog with the focus, its contrast and button size; a run with
+           cheats is not a best, a better one is; Enter plays again wherever the focus is;
+           without storage it says nothing of a best
+  pad      a game pad: the hint says A starts, and it does; the D-pad and the stick (with the
+           platform's thresholds) move the paddle; Start on the end panel plays again
   failures a missing, cut-off or other version's file (vod.wasm, vod.js, the sound maker, a
            font, a module of the page's script), and JavaScript turned off, each say so, with a
            retry
@@ -34,6 +42,7 @@ driven through the DevTools protocol; what the tests watch they put into the pag
 Screenshots of each screen go to --out."""
 
 import argparse
+import base64
 import collections
 import functools
 import hashlib
@@ -248,6 +257,13 @@ class Page:
             self.stop_serving()
 
 
+def canvas_pixels(browser):
+    """The canvas's own pixels, as (width, height, RGB bytes): the field as the page draws it,
+    without what the page shows over it (its buttons, the hint, a sign)."""
+    url = browser.evaluate("document.getElementById('field').toDataURL('image/png')")
+    return decode_png(base64.b64decode(url.split(",", 1)[1]))
+
+
 def shot(page, out, name, size=(WIDTH, HEIGHT)):
     png = page.browser.screenshot()
     with open(os.path.join(out, name + ".png"), "wb") as f:
@@ -314,16 +330,17 @@ def test_title(args):
         # Half a second away from the prompt's blink either way: the frame on screen is a
         # second-5 or a second-6 frame, and must equal vod-headless's of the same state.
         page.browser.wait_for("performance.now() > presentTimes[0] + 5500", 30, "5.5 s")
-        rgb = shot(page, args.out, "title")
+        shot(page, args.out, "title")
+        rgb = canvas_pixels(page.browser)[2]
         for name, expected in frames.items():
             if rgb == expected:
-                print(f"title screenshot equals vod-headless's frame ({name})")
+                print(f"the title's canvas equals vod-headless's frame ({name})")
                 break
         else:
             for name, expected in frames.items():
                 differing = sum(1 for i in range(0, len(rgb), 3) if rgb[i:i + 3] != expected[i:i + 3])
                 print(f"{name}: {differing} pixels differ", file=sys.stderr)
-            raise AssertionError("the title screenshot matches neither vod-headless frame")
+            raise AssertionError("the title's canvas matches neither vod-headless frame")
 
         # A page twice the field's size draws the field at that size: everything but its text
         # as vod-headless --scale 2 draws it, and its text, in the page's own faces, with
@@ -334,9 +351,9 @@ def test_title(args):
         page.browser.wait_for("document.getElementById('field').width === 1600", 30,
                               "the field's new size")
         time.sleep(0.3)  # a title frame drawn at the new size
-        big = decode_png(page.browser.screenshot())
+        big = canvas_pixels(page.browser)
         if big[:2] != (width, height):
-            raise AssertionError(f"the resized screenshot is {big[0]}x{big[1]}")
+            raise AssertionError(f"the resized canvas is {big[0]}x{big[1]}")
         scaled = headless_frames(args.headless, args.work, 2)
         if not any(rows_without_text(big[2], width, 2) == rows_without_text(expected, width, 2)
                    for expected in scaled.values()):
@@ -444,10 +461,12 @@ def test_play(args):
         })()""")
         if covered:
             raise AssertionError("the end panel covers the end screen's texts")
+        # F3 and F1 are cheats: the run is not kept as a best, and the panel says why.
         best = browser.evaluate("localStorage.getItem('vod.best-effective-score')")
-        if best is None or best not in panel:
-            raise AssertionError(f"the best score ({best}) is not kept or not shown: {panel!r}")
-        print(f"the end panel says: {' / '.join(panel.splitlines())}")
+        if best is not None or "Cheat keys were used" not in panel:
+            raise AssertionError(f"a run with cheats is kept as the best ({best}) or not marked: "
+                                 f"{panel!r}")
+        print(f"the end panel says: {' / '.join(line for line in panel.splitlines() if line)}")
     finally:
         page.close()
 
@@ -533,6 +552,13 @@ def test_phone(args):
         shot(page, args.out, "phone-title", (1170, 2532))
         print(f"upright: the field is {fit['width']:.0f} px wide, centred, at the screen's "
               "pixels")
+        hint = browser.wait_for(HINT, 30, "the title's hint")
+        if "Tap the field to start" not in hint:
+            raise AssertionError(f"the title's hint on a phone: {hint!r}")
+        buttons = check_buttons(browser, 390, 844, "upright")
+        if max(b["bottom"] for b in buttons) > fit["top"]:
+            raise AssertionError(f"upright, the buttons are not above the field: {buttons}")
+        print("the hint says a tap starts; the buttons are above the field, 44 px or more")
 
         # A tap starts play.
         middle = ((fit["left"] + fit["right"]) / 2, (fit["top"] + fit["bottom"]) / 2)
@@ -555,6 +581,14 @@ def test_phone(args):
         hold_moves_paddle(browser, lambda: browser.touch("touchStart", [(*button, 2)]),
                           lambda: browser.touch("touchEnd", []), -1, "the left button")
         print("a touch held on the right half or on the left button moves the paddle")
+        pause = middle_of(browser, "#pause-button")
+        for kind, points in (("touchStart", [(*pause, 3)]), ("touchEnd", [])):
+            browser.touch(kind, points)
+        wait_for_sign(browser, "暂停 / Paused", "the pause sign after a tap on its button")
+        for kind, points in (("touchStart", [(*pause, 4)]), ("touchEnd", [])):
+            browser.touch(kind, points)
+        browser.wait_for(f"!{SIGN}", 30, "the pause sign to go after a second tap")
+        print("a tap on the pause button pauses, another goes on")
         shot(page, args.out, "phone-play", (1170, 2532))
 
         # Turned: the field fills the height, centred.
@@ -564,7 +598,20 @@ def test_phone(args):
         browser.wait_for("document.getElementById('field').getBoundingClientRect().height > 380",
                          30, "the turned layout")
         fit = check_fits(browser, 844, 390, "turned")
-        print(f"turned: the field is {fit['width']:.0f} px wide, centred")
+        check_buttons(browser, 844, 390, "turned")
+        print(f"turned: the field is {fit['width']:.0f} px wide, centred, the buttons beside it")
+        browser.key("F1", 112)
+        browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
+        panel = browser.evaluate("""(() => {
+            const box = document.getElementById('end').getBoundingClientRect();
+            const button = document.querySelector('#end button').getBoundingClientRect();
+            return [box.left, box.top, box.right, box.bottom, button.width, button.height,
+                    document.getElementById('end').scrollHeight <= box.height + 1];
+        })()""")
+        if panel[0] < fit["right"] - 1 or panel[2] > 844 or panel[3] > 390 or \
+                min(panel[4:6]) < 44 or not panel[6]:
+            raise AssertionError(f"turned, the end panel is not whole beside the field: {panel}")
+        print("turned, the end panel goes whole beside the field, its button 44 px or more")
     finally:
         page.close()
 
@@ -708,22 +755,253 @@ def test_pause(args):
         page.close()
 
 
+def click(browser, x, y):
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+
+def middle_of(browser, selector):
+    return browser.evaluate(f"""(() => {{
+        const box = document.querySelector({selector!r}).getBoundingClientRect();
+        return [box.left + box.width / 2, box.top + box.height / 2];
+    }})()""")
+
+
+BUTTONS = """[...document.querySelectorAll('#toolbar button')].map(b => {
+    const box = b.getBoundingClientRect();
+    return { id: b.id, name: b.getAttribute('aria-label'), pressed: b.getAttribute('aria-pressed'),
+             width: box.width, height: box.height, left: box.left, top: box.top,
+             right: box.right, bottom: box.bottom, shown: b.checkVisibility() };
+})"""
+DESCRIPTION = """(() => {
+    const canvas = document.getElementById('field');
+    return { role: canvas.getAttribute('role'), name: canvas.getAttribute('aria-label'),
+             description: document.getElementById(canvas.getAttribute('aria-describedby'))
+                 .textContent };
+})()"""
+HINT = "document.getElementById('hint').checkVisibility() && document.getElementById('hint').innerText"
+
+
+def check_buttons(browser, width, height, what):
+    """The page's three buttons: shown inside the page, 44 CSS px or more, named."""
+    buttons = browser.evaluate(BUTTONS)
+    for button in buttons:
+        if not button["shown"] or min(button["width"], button["height"]) < 44:
+            raise AssertionError(f"{what}: {button['id']} is not shown at 44 px: {button}")
+        if button["left"] < 0 or button["top"] < 0 or button["right"] > width or \
+                button["bottom"] > height:
+            raise AssertionError(f"{what}: {button['id']} is outside the page: {button}")
+        if not button["name"] or button["pressed"] not in ("true", "false"):
+            raise AssertionError(f"{what}: {button['id']} has no name or state: {button}")
+    return buttons
+
+
+def test_controls(args):
+    page = Page(args.site, hooks=[page_hooks.FRAME_TIMES, page_hooks.AUDIO_TAP])
+    browser = page.browser
+    try:
+        about = browser.evaluate(DESCRIPTION)
+        if about["role"] != "img" or "vod" not in about["name"] or \
+                "Press Enter or click to start" not in about["description"] or \
+                "24 bricks" not in about["description"]:
+            raise AssertionError(f"the canvas's name and description: {about}")
+        hint = browser.wait_for(HINT, 30, "the title's hint")
+        if "按回车键或点击画面开始" not in hint or "Press Enter or click to start" not in hint:
+            raise AssertionError(f"the title's hint on a desktop: {hint!r}")
+        buttons = check_buttons(browser, WIDTH, HEIGHT, "desktop")
+        print("the canvas has a name and describes the title, its rules and keys; the hint says "
+              "Enter or a click starts; " + ", ".join(f"{b['name']} {b['width']:.0f} px"
+                                                      for b in buttons))
+
+        # A click on the title starts play.
+        click(browser, WIDTH / 2, HEIGHT * 0.7)
+        browser.wait_for(PLAYING, 30, "play after a click on the title")
+        for _ in range(30):
+            browser.key("F3", 114)
+        if browser.evaluate(HINT) or "Play is on" not in browser.evaluate(DESCRIPTION)["description"]:
+            raise AssertionError("in play the hint stays or the description still tells the title")
+        print("a click on the title starts play; the hint goes and the description says play is on")
+
+        # The pause button does what P does, and gives the focus back.
+        pause = middle_of(browser, "#pause-button")
+        click(browser, *pause)
+        wait_for_sign(browser, "暂停 / Paused", "the pause sign after the button")
+        browser.wait_for("document.getElementById('pause-button').getAttribute('aria-pressed') "
+                         "=== 'true'", 30, "the pause button pressed")
+        if browser.evaluate("document.activeElement.id"):
+            raise AssertionError("the pause button keeps the focus after a click")
+        frames = browser.evaluate("frameTimes.length")
+        time.sleep(0.5)
+        if browser.evaluate("frameTimes.length") > frames + 1:
+            raise AssertionError("play went on after the pause button")
+        click(browser, *pause)
+        browser.wait_for(f"!{SIGN}", 30, "the pause sign to go")
+        browser.wait_for(f"frameTimes.length > {frames} + 20", 30, "play to go on")
+        print("the pause button pauses and goes on, as P does, and shows its state")
+
+        browser.wait_for("audioContext.state === 'running'", 30, "Web Audio to run")
+        mute = middle_of(browser, "#mute-button")
+        click(browser, *mute)
+        wait_for_sign(browser, "静音 / Muted", "the muted sign after the button")
+        browser.wait_for("document.getElementById('mute-button').getAttribute('aria-pressed') "
+                         "=== 'true'", 30, "the mute button pressed")
+        time.sleep(0.3)
+        if output_level(browser) > 1e-3:
+            raise AssertionError("the output is not silent after the mute button")
+        click(browser, *mute)
+        wait_for_sign(browser, "取消静音 / Sound on", "the sound-on sign after the button")
+        print("the mute button turns the sound off and on, as M does")
+
+        click(browser, *middle_of(browser, "#fullscreen-button"))
+        browser.wait_for("document.fullscreenElement !== null && document.getElementById("
+                         "'fullscreen-button').getAttribute('aria-pressed') === 'true'", 30,
+                         "fullscreen after its button")
+        browser.key("F11", 122)
+        browser.wait_for("document.fullscreenElement === null", 30, "fullscreen to end on F11")
+        print("the fullscreen button and F11 take the page into fullscreen and out")
+    finally:
+        page.close()
+
+
+def seeded(best):
+    """A hook: the browser keeps best as the best effective score before the page loads."""
+    return f"localStorage.setItem('vod.best-effective-score', {best!r});"
+
+
+# The colours of the panel's texts against its ground, as contrast ratios; its button's size.
+PANEL_LOOK = """(() => {
+    const rgb = (colour) => colour.match(/[\\d.]+/g).slice(0, 3).map(Number);
+    const luminance = ([r, g, b]) => {
+        const linear = (c) => { c /= 255; return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4; };
+        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    const contrast = (a, b) => {
+        const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+        return (x + 0.05) / (y + 0.05);
+    };
+    const panel = document.getElementById('end');
+    const ground = (element) => {
+        for (let e = element; e; e = e.parentElement) {
+            const colour = getComputedStyle(e).backgroundColor;
+            if (!colour.startsWith('rgba(0, 0, 0, 0)') && colour !== 'transparent') return rgb(colour);
+        }
+        return [0, 0, 0];
+    };
+    const texts = [...panel.querySelectorAll('span')].filter(s => s.textContent.trim())
+        .map(s => ({ text: s.textContent, ratio: contrast(rgb(getComputedStyle(s).color), ground(s)) }));
+    const button = panel.querySelector('button').getBoundingClientRect();
+    return { texts, button: [button.width, button.height], role: panel.getAttribute('role'),
+             label: document.getElementById(panel.getAttribute('aria-labelledby')).innerText,
+             focused: document.activeElement === panel.querySelector('button'),
+             ground: getComputedStyle(panel).backgroundColor };
+})()"""
+
+RELOADED = "window.notReloaded === undefined && window.presentTimes && presentTimes.length > 0"
+
+
+def test_end_panel(args):
+    page = Page(args.site, hooks=[seeded("5.5")])
+    browser = page.browser
+    try:
+        start_play(browser)
+        browser.key("F1", 112)
+        browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
+        look = browser.evaluate(PANEL_LOOK)
+        low = [t for t in look["texts"] if t["ratio"] < 4.5]
+        if low or min(look["button"]) < 44:
+            raise AssertionError(f"the panel's contrast or button size: {low}, {look['button']}")
+        if look["role"] != "dialog" or "You won" not in look["label"] or not look["focused"]:
+            raise AssertionError(f"the panel is no dialog named by its outcome with the focus: "
+                                 f"{look}")
+        print(f"the end panel: a dialog named '{look['label']}', its button focused, "
+              f"{look['button'][0]:.0f} x {look['button'][1]:.0f} px; its texts' contrast "
+              f"{min(t['ratio'] for t in look['texts']):.1f}:1 or more")
+        panel = page.text("#end")
+        if "Best effective score 5.5" not in panel or browser.evaluate(
+                "localStorage.getItem('vod.best-effective-score')") != "5.5":
+            raise AssertionError(f"a run with cheats changed the best, or hid it: {panel!r}")
+        print("a run with cheats is marked and leaves the best as it was, which the panel shows")
+
+        # Enter plays again wherever the focus is.
+        browser.evaluate("document.activeElement.blur(); window.notReloaded = true")
+        browser.key("Enter", 13)
+        browser.wait_for(RELOADED, 30, "the next run after Enter")
+        print("Enter on the end panel, the focus elsewhere, starts the next run")
+
+        # A run without cheats that beats the best is kept: the host's report of such a run,
+        # as the program gives it at its end (a natural win takes minutes).
+        browser.evaluate("vod.host.finished(112, 'YOU WIN!\\nEffective scores:   12.5\\n', "
+                         "'Effective scores:   12.5', 0)")
+        browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
+        panel = page.text("#end")
+        if "A new best effective score" not in panel or browser.evaluate(
+                "localStorage.getItem('vod.best-effective-score')") != "12.5":
+            raise AssertionError(f"a better run without cheats is not kept: {panel!r}")
+        print("a better run without cheats is kept as the best")
+    finally:
+        page.close()
+
+    # Without storage the panel says nothing of a best.
+    no_storage = """Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('storage is off', 'SecurityError'); } });"""
+    page = Page(args.site, hooks=[no_storage])
+    try:
+        page.browser.evaluate("vod.host.finished(112, 'YOU WIN!\\nEffective scores:   12.5\\n', "
+                              "'Effective scores:   12.5', 0)")
+        page.browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
+        panel = page.text("#end")
+        if "best" in panel.lower() or "最高" in panel:
+            raise AssertionError(f"without storage the panel speaks of a best: {panel!r}")
+        print("without storage the panel says nothing of a best")
+    finally:
+        page.close()
+
+
+def paddle_at_rest(browser, what):
+    """The paddle stays where it is for half a second."""
+    before = browser.evaluate("paddleMiddle()")
+    time.sleep(0.5)
+    if browser.evaluate("paddleMiddle()") != before:
+        raise AssertionError(f"the paddle moved: {what}")
+    return before
+
+
 def test_pad(args):
     page = Page(args.site, hooks=[page_hooks.GAME_PAD])
     browser = page.browser
     try:
+        hint = browser.wait_for(f"(h => h && h.includes('Press A to start') && h)({HINT})", 30,
+                                "the hint for a game pad")
         browser.evaluate("testPad.buttons[0].pressed = true")
         browser.wait_for(PLAYING, 30, "play after the pad's A button")
         browser.evaluate("testPad.buttons[0].pressed = false")
-        print("the pad's A button starts play")
+        print(f"with a game pad the hint says {hint!r}, and its A button starts play")
         for _ in range(30):
             browser.key("F3", 114)
-        hold_moves_paddle(browser, lambda: browser.evaluate("testPad.axes[0] = 0.9"),
-                          lambda: browser.evaluate("testPad.axes[0] = 0"), +1, "the stick")
         hold_moves_paddle(browser, lambda: browser.evaluate("testPad.buttons[14].pressed = true"),
                           lambda: browser.evaluate("testPad.buttons[14].pressed = false"), -1,
                           "the D-pad")
-        print("the pad's stick and D-pad move the paddle")
+        # The stick takes hold past half its travel and lets go under a third.
+        browser.evaluate("testPad.axes[0] = 0.45")
+        paddle_at_rest(browser, "the stick under half its travel")
+        browser.evaluate("testPad.axes[0] = 0.9")
+        start = browser.wait_for(f"(p => p > {browser.evaluate('paddleMiddle()')} + 20 && p)"
+                                 "(paddleMiddle())", 30, "the stick to move the paddle")
+        browser.evaluate("testPad.axes[0] = 0.4")
+        browser.wait_for(f"paddleMiddle() > {start} + 20", 30,
+                         "the stick held above a third to keep moving the paddle")
+        browser.evaluate("testPad.axes[0] = 0.3")
+        browser.wait_for("(() => { const a = paddleMiddle(); return new Promise(r => "
+                         "setTimeout(() => r(paddleMiddle() === a), 300)); })()", 30,
+                         "the stick under a third to let go")
+        print("the pad's D-pad and stick move the paddle, the stick with the platform's "
+              "thresholds (half its travel to take hold, a third to let go)")
+
+        browser.key("F1", 112)
+        browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
+        browser.evaluate("window.notReloaded = true; testPad.buttons[9].pressed = true")
+        browser.wait_for(RELOADED, 30, "the next run after Start on the end panel")
+        print("the pad's Start on the end panel starts the next run")
     finally:
         page.close()
 
@@ -874,11 +1152,36 @@ CACHES = "caches.keys().then(k => k.filter(n => n.startsWith('vod-')).sort().joi
 PAGE_VERSION = "document.querySelector('script[src=\"page.js\"]').integrity"
 
 
+PLAYS = ("window.presentTimes && presentTimes.length > 0 && "
+         "document.getElementById('notice').classList.contains('gone')")
+
+
 def reload_and_play(page, what):
     page.browser.send("Page.reload")
-    page.browser.wait_for("window.presentTimes && presentTimes.length > 0 && "
-                          "document.getElementById('notice').classList.contains('gone')", 30,
-                          what)
+    page.browser.wait_for(PLAYS, 30, what)
+
+
+def come_back(page, what):
+    """The player closes the page and opens it again: the worker that served it has no page
+    left, so that a new version it found takes over at once (with the page open, the browser
+    lets the old worker finish its work first, some 30 s)."""
+    browser = page.browser
+    browser.send("Page.navigate", url="about:blank")
+    deadline = time.monotonic() + 30
+    while True:
+        browser.evaluate("0")  # the events so far
+        status = {}
+        for event in browser.events:
+            if event["method"] == "ServiceWorker.workerVersionUpdated":
+                for version in event["params"]["versions"]:
+                    status[version["versionId"]] = version["status"]
+        if "installed" not in status.values():
+            break  # no new version waiting any more
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what}: the new version is still waiting: {status}")
+        time.sleep(0.05)
+    browser.send("Page.navigate", url=page.url)
+    browser.wait_for(PLAYS, 30, what)
 
 
 def test_upload(args):
@@ -908,9 +1211,10 @@ def test_upload(args):
         page.close()
 
     put(old, served)
-    page = Page(served, server=None)
+    page = Page(served)
     browser = page.browser
     try:
+        browser.send("ServiceWorker.enable")  # for come_back
         browser.wait_for("navigator.serviceWorker.controller !== null", 30, "the worker")
         browser.wait_for(f"{CACHES}.then(k => k === {old_cache!r})", 30, "the worker's cache")
         # A new sw.js over a vod.wasm partly written: the worker keeps the old version whole.
@@ -928,18 +1232,28 @@ def test_upload(args):
 
         put(new, served)
         reload_and_play(page, "a load that finds the new version")
-        browser.wait_for(f"{CACHES}.then(k => k === {new_cache!r})", 30, "the new version")
-        reload_and_play(page, "the new version")
+        browser.wait_for(f"{CACHES}.then(k => k.includes({new_cache!r}))", 30,
+                         "the new version kept")
+        come_back(page, "the new version")
+        browser.wait_for(f"{CACHES}.then(k => k === {new_cache!r})", 30,
+                         "the old version's cache to go")
         with open(os.path.join(new, "index.html")) as f:
             if f"integrity=\"{browser.evaluate(PAGE_VERSION)}\"" not in f.read():
                 raise AssertionError("the new version's page is not the one shown")
-        print("the upload complete: the next load takes the new version, the one after shows it")
+        print("the upload complete: a load finds and keeps the new version, which a later one "
+              "shows")
 
         # A rollback: the old files again, with older dates than those they replace.
         put(old, served, dates=time.time() - 30 * 86400)
         reload_and_play(page, "a load that finds the rollback")
-        browser.wait_for(f"{CACHES}.then(k => k === {old_cache!r})", 30, "the rollback")
-        reload_and_play(page, "the rollback")
+        browser.wait_for(f"{CACHES}.then(k => k.includes({old_cache!r}))", 30,
+                         "the rollback kept")
+        come_back(page, "the rollback")
+        browser.wait_for(f"{CACHES}.then(k => k === {old_cache!r})", 30,
+                         "the new version's cache to go")
+        with open(os.path.join(old, "index.html")) as f:
+            if f"integrity=\"{browser.evaluate(PAGE_VERSION)}\"" not in f.read():
+                raise AssertionError("the rollback's page is not the one shown")
         print("a rollback with older dates arrives as a new version does")
 
         # A damaged file in the worker's cache: the load fails, and the page clears the caches
@@ -995,7 +1309,8 @@ def test_sounds(args):
 
 
 SCENARIOS = {"title": test_title, "play": test_play, "lose": test_lose, "escape": test_escape,
-             "phone": test_phone, "hidden": test_hidden, "pause": test_pause, "pad": test_pad,
+             "phone": test_phone, "hidden": test_hidden, "pause": test_pause,
+             "controls": test_controls, "end": test_end_panel, "pad": test_pad,
              "failures": test_failures, "stall": test_stall, "upload": test_upload,
              "offline": test_offline, "sounds": test_sounds}
 

@@ -3,12 +3,15 @@
 // page's clock and its waits, the canvas's placement and presenting, the keyboard, touches and
 // the mouse as keys, the game pads' readings, the sounds made at start and Web Audio, the glyphs
 // at the canvas's size, the host's sign, and what the page shows around the game (loading,
-// failure, the end-of-run panel). window.vod holds it with the state the modules share.
+// failure, the player's buttons, the title's hint, the end-of-run panel, the screen's description
+// for screen readers). window.vod holds it with the state the modules share.
 import { present, useContext } from "./js/canvas.js";
 import { epochNow, waitForInput, waitUntil } from "./js/clock.js";
+import { describe } from "./js/description.js";
 import { finished } from "./js/end_panel.js";
 import { toggleFullscreen } from "./js/fullscreen.js";
 import { glyphs } from "./js/glyphs.js";
+import { followInput, showHint } from "./js/hint.js";
 import { canvasCursor, setImage } from "./js/images.js";
 import { input, listen } from "./js/input.js";
 import { area, followPage, layOut, placeCanvas } from "./js/layout.js";
@@ -19,10 +22,20 @@ import { pads } from "./js/pads.js";
 import { run } from "./js/run.js";
 import { sign } from "./js/sign.js";
 import { sound } from "./js/sound.js";
+import { listenToButtons, showFor, showState } from "./js/toolbar.js";
 
 const stage = document.getElementById("stage");
 const canvas = document.getElementById("field");
 const controls = document.getElementById("controls");
+
+// The run moves on to the title (the window open), play or its end: what the page shows around
+// the field follows.
+function moveOn(phase) {
+  run.phase = phase;
+  showFor(phase);
+  showHint();
+  describe();
+}
 
 // ---- The calls the program makes (Module.page) -------------------------------------------------
 const host = {
@@ -36,6 +49,7 @@ const host = {
     document.title = caption;
     run.program = module;
     run.windowOpen = true;
+    moveOn("title");
   },
   close() {},
   areaWidth: () => Math.round(area.width * area.ratio),
@@ -45,16 +59,17 @@ const host = {
   nextInput: () => input.next(),
   readPads: (heap32, at, most) => pads.read(heap32, at, most),
   showCursor(visible) { // 0 or 1
-    if (!visible && run.phase === "title") run.phase = "play";
+    if (!visible && run.phase === "title") moveOn("play");
     canvas.style.cursor = visible ? canvasCursor() : "none";
   },
-  showControlsState(paused, muted) {
-    run.paused = Boolean(paused);
-    run.muted = Boolean(muted);
-  },
+  showControlsState: showState,
   toggleFullscreen,
   setImage,
-  finished,
+  finished(status, screenTexts, scoreText, cheated) {
+    moveOn("over");
+    input.releaseAll();
+    finished(status, screenTexts, scoreText, cheated);
+  },
   soundsMade: () => madeSounds.made(),
   takeSound: (heap, name, room, size) => madeSounds.take(heap, name, room, size),
 };
@@ -66,7 +81,10 @@ window.addEventListener("error", (event) => {
 window.vodStart.started();
 window.vod = { host, input, sound, layOut };
 listen(stage, canvas, controls);
+listenToButtons();
+followInput();
 followPage(useContext);
+describe();
 layOut();
 load(host);
 // sw.js is looked at again at every load: a new version is found by its content, and taken in on
@@ -78,7 +96,8 @@ if ("serviceWorker" in navigator && window.isSecureContext) {
   window.addEventListener("load", () => {
     navigator.serviceWorker.register("sw.js", { updateViaCache: "none" })
       .then(async (registration) => {
-        await fetch("sw.js", { cache: "reload" });
+        const response = await fetch("sw.js", { cache: "reload" });
+        await response.arrayBuffer(); // read whole, so that the cache keeps it
         await registration.update();
       })
       .catch(() => {}); // offline play is a bonus; an update is tried again at the next load

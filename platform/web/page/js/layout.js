@@ -1,20 +1,38 @@
 // The page's layout: its room for the field is the visible viewport, less the touch buttons'
 // strip in a touch screen's portrait. The program places the field in it (in device pixels, so
-// that the canvas's own pixels are the screen's) and sizes the canvas (placeCanvas); the end
-// panel goes below the field or over its lowest quarter.
+// that the canvas's own pixels are the screen's) and sizes the canvas (placeCanvas); what the
+// page puts around the field (its buttons, the hint, the end panel) follows (afterLayout).
 import { run } from "./run.js";
 
 const stage = document.getElementById("stage");
 const canvas = document.getElementById("field");
 const controls = document.getElementById("controls");
-const endPanel = document.getElementById("end");
 
-const touchScreen = navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches;
+export const touchScreen = navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches;
+// The room for the field, in CSS pixels, and the device's pixels to a CSS pixel.
 export const area = { width: 1, height: 1, ratio: 1 };
 // Where the field is, in CSS pixels.
 export const fieldBox = { left: 0, top: 0, width: 0, height: 0 };
 // Called with the canvas's new drawing context whenever its size changes.
 let onNewCanvas = () => {};
+const followers = [];
+
+// Called by each module that places something around the field: place() runs after every layout.
+export function afterLayout(place) {
+  followers.push(place);
+}
+
+function placeFollowers() {
+  for (const place of followers) place();
+}
+
+// The room around the field on each side, in CSS pixels.
+export function room() {
+  return {
+    left: fieldBox.left, right: area.width - fieldBox.left - fieldBox.width,
+    above: fieldBox.top, below: stage.clientHeight - fieldBox.top - fieldBox.height,
+  };
+}
 
 export function layOut() {
   const width = Math.max(stage.clientWidth, 1);
@@ -30,7 +48,7 @@ export function layOut() {
     run.program._vod_lay_out(Math.round(area.width * area.ratio),
                              Math.round(area.height * area.ratio));
   }
-  placeEndPanel();
+  placeFollowers();
 }
 
 export function placeCanvas(x, y, width, height) {
@@ -45,26 +63,7 @@ export function placeCanvas(x, y, width, height) {
     width: `${fieldBox.width}px`, height: `${fieldBox.height}px`,
   });
   onNewCanvas(canvas.getContext("2d", { alpha: false }));
-  placeEndPanel();
-}
-
-// The end panel goes below the field where there is room for it, else over the field's lowest
-// quarter, which no end screen draws on.
-export function placeEndPanel() {
-  const fieldBottom = fieldBox.top + fieldBox.height;
-  const below = stage.clientHeight - fieldBottom;
-  let box;
-  if (below >= 150) {
-    box = { left: 0, top: fieldBottom, width: area.width, height: below };
-  } else {
-    box = { left: fieldBox.left, top: fieldBox.top + fieldBox.height * 0.72,
-            width: fieldBox.width, height: fieldBox.height * 0.27 };
-  }
-  Object.assign(endPanel.style, {
-    left: `${box.left}px`, top: `${box.top}px`, width: `${box.width}px`,
-    height: `${box.height}px`,
-    fontSize: `${Math.max(9, Math.min(18, box.height / 8.5))}px`, // its four lines fit
-  });
+  placeFollowers();
 }
 
 // Called once by the page at start: the layout follows the page's size, its turning and its
