@@ -6,6 +6,9 @@ driven through the DevTools protocol; what the tests watch they put into the pag
   title    the title screenshot equals vod-headless's title frame, and at twice the size is
            drawn anew: as vod-headless --scale 2 but for its text, drawn in the page's faces
            with solid strokes; prints the first-frame time
+  sizes    a table of page sizes (fractional scales, below 1x, a phone at 3x): the title, play
+           and the win screen on the canvas are vod-headless --scale's at the same scale, their
+           text within a tolerance (the page draws it with the browser), the floor line there
   play     Enter starts play with the brick ramp and Web Audio; prints the frame pacing, the
            canvas put once a display frame; F1 brings the win screen, the music fading out over
            the mixer's 5 ms, and the end panel says so with the effective score, below the
@@ -367,6 +370,141 @@ def test_title(args):
               f"({two / 4 / one:.2f} of the field's full-white pixels per unit area)")
     finally:
         page.close()
+
+
+# The page's sizes the field is drawn at, as (CSS width, CSS height, device pixels a CSS pixel):
+# a laptop's fullscreen at twice its pixels, a short and a small window, one below 0.8x, and a
+# phone at three times. The field takes the canvas's own pixels there: 2133 x 1600 (2.67x),
+# 1000 x 750 (1.25x), 640 x 480 (0.8x), 560 x 420 (0.7x), 1170 x 878 (1.46x).
+SIZES = [(1280, 800, 2), (1280, 750, 1), (640, 480, 1), (560, 420, 1), (390, 844, 3)]
+# The rows of each screen that hold text, in the field: the page draws it with the browser, so
+# only its ink is compared there.
+SCREEN_TEXT_ROWS = {
+    "title": TITLE_TEXT_ROWS,
+    "win": [(195, 292), (343, 386)],  # the caption, the effective score
+    "play": [(5, 30)],  # the score line
+}
+# Each text band's ink against vod-headless's, within these shares: a glyph missing, or a line
+# of text cut down to a letter, is far outside; the page's own glyphs, and play's other scores,
+# stay inside.
+INK_RANGE = {"title": (0.6, 1.7), "win": (0.6, 1.7), "play": (0.4, 2.5)}
+
+
+def headless_scale(width, height):
+    """The vod-headless --scale that draws a picture of exactly width x height, as text."""
+    for scale in (width / 800, height / 600):
+        if round(800 * scale + 1e-9) == width and round(600 * scale + 1e-9) == height:
+            return f"{scale:.10f}"
+    raise AssertionError(f"no --scale draws {width} x {height}")
+
+
+def headless_screens(vod_headless, work, scale):
+    """vod-headless's title (prompt shown and hidden), play and win screens at a scale, as PNG
+    data URLs."""
+    out = os.path.join(work, f"scale-{scale}")
+    frames = {}
+    for name, script in (("title", "5500 shot prompt_shown\n6500 shot prompt_hidden\n"
+                                   "6600 tap ESCAPE\n"),
+                         ("game", "0 down RETURN\n100 up RETURN\n1500 shot play\n"
+                                  "2000 tap F1\n3000 shot win\n")):
+        path = os.path.join(work, f"{name}.script")
+        with open(path, "w") as f:
+            f.write(script)
+        subprocess.run([vod_headless, "--script", path, "--out", out, "--max-ms", "10000",
+                        "--scale", scale], check=False, stdout=subprocess.DEVNULL, timeout=120)
+    for name in ("prompt_shown", "prompt_hidden", "play", "win"):
+        with open(os.path.join(out, name + ".png"), "rb") as f:
+            frames[name] = "data:image/png;base64," + base64.b64encode(f.read()).decode()
+    return frames
+
+
+def compare_screen(browser, screen, references, height):
+    """The canvas against the best of its references: (pixels differing outside the text, the
+    worst text band's ink as a share of the reference's)."""
+    scale = height / 600
+    bands = [(int(top * scale) - 2, int(bottom * scale) + 2)
+             for top, bottom in SCREEN_TEXT_ROWS[screen]]
+    best = None
+    for url in references:
+        browser.send("Runtime.evaluate", expression=f"window.reference = {json.dumps(url)}")
+        result = browser.evaluate(f"compareCanvas(window.reference, {json.dumps(bands)})")
+        if result["outside"] < 0:
+            raise AssertionError(f"{screen}: the canvas is {result['width']} x "
+                                 f"{result['height']}, vod-headless's is not")
+        if best is None or result["outside"] < best["outside"]:
+            best = result
+    shares = [page / ref if ref else (1 if page == 0 else float("inf"))
+              for page, ref in best["bands"]]
+    low, high = INK_RANGE[screen]
+    worst = min(shares, key=lambda share: abs(share - 1) if low <= share <= high else 99)
+    return best["outside"], shares, worst, low <= min(shares) and max(shares) <= high
+
+
+def test_sizes(args):
+    """The field at a table of canvas sizes, fractional and below 1x: the canvas is vod-headless
+    --scale's picture at the same scale (its text within a tolerance, since the page draws it
+    with the browser), and every element of it is there."""
+    failures = []
+    for width, height, ratio in SIZES:
+        def setup(browser, width=width, height=height, ratio=ratio):
+            browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                         deviceScaleFactor=ratio, mobile=ratio > 2)
+            if ratio > 2:
+                browser.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page = Page(args.site, hooks=[page_hooks.CANVAS_COMPARE], setup=setup)
+        browser = page.browser
+        what = f"{width} x {height} at {ratio}x"
+        try:
+            canvas = browser.evaluate("[document.getElementById('field').width, "
+                                      "document.getElementById('field').height]")
+            scale = headless_scale(*canvas)
+            refs = headless_screens(args.headless, args.work, scale)
+            notes = []
+
+            def judge(screen, references, exact=True):
+                outside, shares, _, inked = compare_screen(browser, screen, references, canvas[1])
+                ink = " ".join(f"{share:.2f}" for share in shares)
+                notes.append(f"{screen}: {outside} px apart outside its text, ink {ink}")
+                if exact and outside > 0:
+                    failures.append(f"{what}, {screen}: {outside} pixels differ from "
+                                    f"vod-headless --scale {scale} outside the text")
+                if not inked:
+                    failures.append(f"{what}, {screen}: its text's ink against vod-headless's "
+                                    f"is {ink} (text missing or cut down)")
+
+            # By second 3 of the title its text has settled; its prompt blinks each second.
+            browser.wait_for("performance.now() > presentTimes[0] + 3500", 30, "3.5 s of title")
+            judge("title", [refs["prompt_shown"], refs["prompt_hidden"]])
+            browser.key("Enter", 13)
+            browser.wait_for(PLAYING, 30, "play")
+            browser.wait_for("(c => c.getContext('2d').getImageData(0, 0, c.width, c.height * 0.06)"
+                             ".data.some((v, i) => i % 4 === 0 && v > 100))"
+                             "(document.getElementById('field'))", 30, "the score line")
+            judge("play", [refs["play"]], exact=False)
+            top, end = int(561 * canvas[1] / 600) - 1, int(562 * canvas[1] / 600) + 2
+            floor = browser.evaluate(f"floorLine({top}, {end})")
+            browser.send("Runtime.evaluate", expression=f"window.reference = "
+                         f"{json.dumps(refs['play'])}")
+            floor_there = browser.evaluate(f"floorLine({top}, {end}, window.reference)")
+            notes.append(f"floor line across {100 * floor:.0f} % of the field "
+                         f"(vod-headless's {100 * floor_there:.0f} %)")
+            if floor < 0.25:
+                failures.append(f"{what}, play: the floor line is missing ({100 * floor:.0f} % "
+                                f"of the field's width drawn on; vod-headless --scale {scale}: "
+                                f"{100 * floor_there:.0f} %)")
+            browser.key("F1", 112)
+            # The win screen clears the field and draws its texts in one present (which does
+            # not wait for them to show: they may be what is missing).
+            browser.wait_for("fieldPixel(105, 60).join() === '0,0,0'", 30, "the win screen")
+            judge("win", [refs["win"]])
+            print(f"{what}: canvas {canvas[0]} x {canvas[1]} (--scale {float(scale):.3f}); "
+                  + "; ".join(notes))
+        finally:
+            page.close()
+    if failures:
+        raise AssertionError("at some sizes the page is not what vod-headless draws:\n  "
+                             + "\n  ".join(failures))
+    print("at every size the canvas is vod-headless's picture, its text within the tolerance")
 
 
 def music_fade(browser, recording):
@@ -1310,7 +1448,8 @@ def test_sounds(args):
 
 SCENARIOS = {"title": test_title, "play": test_play, "lose": test_lose, "escape": test_escape,
              "phone": test_phone, "hidden": test_hidden, "pause": test_pause,
-             "controls": test_controls, "end": test_end_panel, "pad": test_pad,
+             "controls": test_controls, "end": test_end_panel, "sizes": test_sizes,
+             "pad": test_pad,
              "failures": test_failures, "stall": test_stall, "upload": test_upload,
              "offline": test_offline, "sounds": test_sounds}
 

@@ -240,3 +240,63 @@ MADE_SOUNDS = """
   };
 })();
 """
+
+# The field's canvas against a reference picture of the same size (a PNG as a data URL, from
+# vod-headless --scale): compareCanvas(url, bands) gives the pixels that differ outside the
+# bands of rows given (text, which the page draws with the browser), and in each band the ink of
+# both (pixels brighter than the ground), as {width, height, outside, bands: [[page, ref]...]}.
+# floorLine(top, end, url) gives the share of the field's width that rows [top, end) draw on,
+# past the paddle's colour, on the canvas or on the picture at url.
+CANVAS_COMPARE = """
+window.compareCanvas = async (url, bands) => {
+  const canvas = document.getElementById("field");
+  const image = new Image();
+  image.src = url;
+  await image.decode();
+  if (image.width !== canvas.width || image.height !== canvas.height) {
+    return { width: image.width, height: image.height, outside: -1, bands: [] };
+  }
+  const reference = new OffscreenCanvas(image.width, image.height).getContext("2d");
+  reference.drawImage(image, 0, 0);
+  const ref = reference.getImageData(0, 0, image.width, image.height).data;
+  const own = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const inBand = new Int32Array(canvas.height).fill(-1);
+  bands.forEach(([top, end], i) => {
+    for (let y = Math.max(top, 0); y < Math.min(end, canvas.height); ++y) inBand[y] = i;
+  });
+  const ink = bands.map(() => [0, 0]);
+  let outside = 0;
+  const bright = (data, i) => Math.max(data[i], data[i + 1], data[i + 2]) > 24;
+  for (let y = 0; y < canvas.height; ++y) {
+    const band = inBand[y];
+    for (let x = 0, i = 4 * y * canvas.width; x < canvas.width; ++x, i += 4) {
+      if (band >= 0) {
+        if (bright(own, i)) ++ink[band][0];
+        if (bright(ref, i)) ++ink[band][1];
+      } else if (own[i] !== ref[i] || own[i + 1] !== ref[i + 1] || own[i + 2] !== ref[i + 2]) {
+        ++outside;
+      }
+    }
+  }
+  return { width: canvas.width, height: canvas.height, outside, bands: ink };
+};
+window.floorLine = async (top, end, url) => {
+  let canvas = document.getElementById("field");
+  let context = canvas.getContext("2d");
+  if (url !== undefined) {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    canvas = new OffscreenCanvas(image.width, image.height);
+    context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+  }
+  const data = context.getImageData(0, top, canvas.width, end - top).data;
+  const drawn = new Uint8Array(canvas.width);
+  for (let i = 0; i < data.length; i += 4) {
+    const paddle = data[i] === 150 && data[i + 1] === 150 && data[i + 2] === 255;
+    if (!paddle && Math.max(data[i], data[i + 1], data[i + 2]) > 40) drawn[(i / 4) % canvas.width] = 1;
+  }
+  return drawn.reduce((a, b) => a + b, 0) / canvas.width;
+};
+"""
