@@ -300,3 +300,48 @@ window.floorLine = async (top, end, url) => {
   return drawn.reduce((a, b) => a + b, 0) / canvas.width;
 };
 """
+
+# A virtual clock for the page, for pictures that come out the same at every run: the host's
+# clock starts at the same millisecond (and so the game's random seed), and moves only when the
+# program waits, straight to where its wait ends, a turn of the event loop later, as
+# vod-headless's does. virtualClock.runTo(ms) lets the game run until its clock reaches ms after
+# the start; virtualClock.held() says whether it stands there.
+VIRTUAL_CLOCK = """
+(() => {
+  const start = 1700000000000;
+  const clock = { now: start, holdAt: start, pending: null };
+  const channel = new MessageChannel();
+  const queue = [];
+  channel.port1.onmessage = () => queue.shift()();
+  const later = (f) => { queue.push(f); channel.port2.postMessage(0); };
+  const wait = (until, wakeUp) => {
+    if (until <= clock.holdAt) {
+      clock.now = Math.max(clock.now, until);
+      later(wakeUp);
+    } else {
+      clock.pending = { until, wakeUp };
+    }
+  };
+  window.virtualClock = {
+    runTo(milliseconds) {
+      clock.holdAt = start + milliseconds;
+      const pending = clock.pending;
+      if (pending !== null && pending.until <= clock.holdAt) {
+        clock.pending = null;
+        wait(pending.until, pending.wakeUp);
+      }
+    },
+    held: () => clock.pending !== null,
+    now: () => clock.now - start,
+  };
+  Object.defineProperty(window, "vod", {
+    configurable: true,
+    set(value) {
+      Object.defineProperty(window, "vod", { value, writable: true, configurable: true });
+      value.host.epochNow = () => clock.now;
+      value.host.waitUntil = (until) => (wakeUp) => wait(until, wakeUp);
+      value.host.waitForInput = (milliseconds) => (wakeUp) => wait(clock.now + milliseconds, wakeUp);
+    },
+  });
+})();
+"""
