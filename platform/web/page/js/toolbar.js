@@ -4,7 +4,7 @@
 // in showState); fullscreen is the page's own, as F11 is.
 import { toggleFullscreen } from "./fullscreen.js";
 import { button, input } from "./input.js";
-import { afterLayout, fieldBox, room } from "./layout.js";
+import { afterLayout, area, fieldBox, room } from "./layout.js";
 import { run } from "./run.js";
 import { sound } from "./sound.js";
 
@@ -55,7 +55,6 @@ function place() {
     top = fieldBox.top + gap;
   } else if (space.above >= size + 2 * gap || space.below >= size + 2 * gap) {
     upright = false;
-    left = fieldBox.left + fieldBox.width - long - gap;
     top = space.above >= size + 2 * gap ? (space.above - size) / 2
       : fieldBox.top + fieldBox.height + (space.below - size) / 2;
   } else {
@@ -63,7 +62,12 @@ function place() {
     top = fieldBox.top + (fieldBox.height - long) / 2;
   }
   toolbar.classList.toggle("upright", upright);
-  Object.assign(toolbar.style, { left: `${Math.max(left, 0)}px`, top: `${Math.max(top, 0)}px` });
+  // A row ends at the field's right edge, however many of its buttons show.
+  Object.assign(toolbar.style, {
+    left: upright ? `${Math.max(left, 0)}px` : "",
+    right: upright ? "" : `${Math.max(area.width - fieldBox.left - fieldBox.width + gap, 0)}px`,
+    top: `${Math.max(top, 0)}px`,
+  });
 }
 
 // Called once by the page at start.
