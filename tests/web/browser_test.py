@@ -1228,7 +1228,7 @@ def test_stall(args):
         started = time.monotonic()
         # The bar counts every file the page fetches: all but half of vod.wasm came.
         listing = json.loads(browser.wait_for(
-            "document.getElementById('build-files').textContent", 30, "the page"))
+            "(document.getElementById('build-files') || {}).textContent", 30, "the page"))
         total = sum(entry["size"] for entry in listing.values())
         expected = 100 * (total - (size - size // 2)) / total
         bar = browser.wait_for(f"""(() => {{
