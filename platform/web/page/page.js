@@ -87,11 +87,11 @@ followPage(useContext);
 describe();
 layOut();
 load(host);
-// sw.js is looked at again at every load: a new version is found by its content, and taken in on
-// the load after the one that finds it. The browser's own check asks the server whether the file
-// changed since the date of its copy, and a rollback's sw.js is older than the one it replaces:
-// the server's file is fetched first, whatever its date, which puts it in the browser's cache for
-// that check.
+// sw.js is looked at again at every load: a new version is found by its content, kept by the
+// load that finds it and shown by a later one. The browser's own check asks the server whether
+// the file changed since the date of its copy, and a rollback's sw.js is older than the one it
+// replaces: the server's file is fetched first, whatever its date, which puts it in the
+// browser's cache for that check.
 if ("serviceWorker" in navigator && window.isSecureContext) {
   window.addEventListener("load", () => {
     navigator.serviceWorker.register("sw.js", { updateViaCache: "none" })

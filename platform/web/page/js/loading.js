@@ -43,7 +43,9 @@ async function fetchOnce(name, cache) {
   waitForMore();
   try {
     const response = await fetch(name, { cache, signal: controller.signal });
-    if (!response.ok) throw new LoadFailure(`${name} could not be fetched: HTTP ${response.status}.`);
+    if (!response.ok) {
+      throw new LoadFailure(`${name} could not be fetched: HTTP ${response.status}.`);
+    }
     const reader = response.body.getReader();
     const chunks = [];
     let length = 0;

@@ -6,6 +6,4 @@ export const run = {
   windowOpen: false,
   firstFrameShown: false,
   failed: false, // the notice says what failed
-  paused: false, // the player's pause, as the host last said
-  muted: false, // the sound's switch, as the host last said
 };

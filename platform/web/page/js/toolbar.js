@@ -24,10 +24,8 @@ function onPress(element, action) {
 
 // The host's pause and sound states, as the buttons show them.
 export function showState(paused, muted) {
-  run.paused = Boolean(paused);
-  run.muted = Boolean(muted);
-  pauseButton.setAttribute("aria-pressed", String(run.paused));
-  muteButton.setAttribute("aria-pressed", String(run.muted));
+  pauseButton.setAttribute("aria-pressed", String(Boolean(paused)));
+  muteButton.setAttribute("aria-pressed", String(Boolean(muted)));
 }
 
 // Called as the run moves on: the buttons show once the game runs; once it is over only
@@ -79,8 +77,10 @@ export function listenToButtons() {
     input.press(button.mute);
   });
   onPress(fullscreenButton, toggleFullscreen);
-  const showFullscreen = () => fullscreenButton.setAttribute(
-    "aria-pressed", String(Boolean(document.fullscreenElement ?? document.webkitFullscreenElement)));
+  const showFullscreen = () => {
+    const element = document.fullscreenElement ?? document.webkitFullscreenElement;
+    fullscreenButton.setAttribute("aria-pressed", String(Boolean(element)));
+  };
   document.addEventListener("fullscreenchange", showFullscreen);
   document.addEventListener("webkitfullscreenchange", showFullscreen);
 }
