@@ -22,7 +22,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tests", "web"))
-import browser_test  # noqa: E402
+import browser_page  # noqa: E402
 import page_hooks  # noqa: E402
 
 DEVICES = {
@@ -72,7 +72,7 @@ def start(browser, device):
 
 
 def open_page(site, device):
-    return browser_test.Page(site, hooks=[page_hooks.VIRTUAL_CLOCK], setup=setup_for(device))
+    return browser_page.Page(site, hooks=[page_hooks.VIRTUAL_CLOCK], setup=setup_for(device))
 
 
 def render(site, out, device):
@@ -89,13 +89,13 @@ def render(site, out, device):
         for _ in range(30):
             browser.key("F3", 114)
         run_to(browser, 7500, "2 s of play")
-        browser.wait_for(browser_test.PLAYING, 30, "play")
+        browser.wait_for(browser_page.PLAYING, 30, "play")
         save(browser, out, device, "play")
         browser.key("F1", 112)
         run_to(browser, 7600, "the win screen")
         save(browser, out, device, "win")
         browser.evaluate("virtualClock.runTo(20000)")  # past the win screen's 4 s: the run ends
-        browser.wait_for(browser_test.END_PANEL_SHOWN, 30, "the end panel")
+        browser.wait_for(browser_page.END_PANEL_SHOWN, 30, "the end panel")
         browser.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
         save(browser, out, device, "end")
     finally:
