@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Assembles the page's folder after the program (vod.js, vod.wasm) and the sound maker
 (sounds.js, sounds.wasm) are linked into it and its fonts subset (fonts/): the page's own
-files, the game's icon as favicon.ico and as the home-screen icons the manifest names, the
-service worker with this build's version and file list, and vod-web.zip of the whole folder.
+files (its script's modules in js/), the game's icon as favicon.ico and as the home-screen
+icons the manifest names, index.html with the size and hash of each file the page fetches and
+of each of its scripts, the service worker with this build's version and the hash of every
+file, and vod-web.zip of the whole folder.
 
   assemble_site.py SITE PAGE_DIR ICON ZIP"""
 
+import base64
 import hashlib
+import json
 import os
 import shutil
 import struct
@@ -15,6 +19,8 @@ import zipfile
 import zlib
 
 PAGE_FILES = ["index.html", "page.js", "manifest.webmanifest"]
+# The page script's modules, in PAGE_DIR/js and the site's js/.
+MODULE_DIR = "js"
 ICON_SIZES = [192, 512]
 
 
@@ -83,10 +89,36 @@ def home_screen_icon(width, height, rows, size):
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def integrity(data):
+    """A file's SHA-256 as Subresource Integrity writes it: "sha256-" and the digest in base64."""
+    return "sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode()
+
+
+def page_scripts(site, modules):
+    """index.html's script tags: an import map that gives each module its hash, a preload for
+    each (fetched at once, beside page.js, rather than as page.js's imports are read), and
+    page.js itself, each with its hash: a module that does not match this page is not run."""
+    def hash_of(name):
+        with open(os.path.join(site, name), "rb") as f:
+            return integrity(f.read())
+    import_map = {"integrity": {f"./{name}": hash_of(name) for name in modules}}
+    lines = [f'<script type="importmap">{json.dumps(import_map)}</script>']
+    lines += [f'<link rel="modulepreload" href="{name}" integrity="{hash_of(name)}" '
+              'onerror="vodStart.scriptFailed()">' for name in modules]
+    lines.append(f'<script type="module" src="page.js" integrity="{hash_of("page.js")}" '
+                 'onerror="vodStart.scriptFailed()"></script>')
+    return "\n".join(lines)
+
+
 def main():
     site, page_dir, icon_file, zip_path = sys.argv[1:5]
-    for name in PAGE_FILES:
-        shutil.copyfile(os.path.join(page_dir, name), os.path.join(site, name))
+    modules = sorted(f"{MODULE_DIR}/{name}" for name in
+                     os.listdir(os.path.join(page_dir, MODULE_DIR)) if name.endswith(".js"))
+    shutil.rmtree(os.path.join(site, MODULE_DIR), ignore_errors=True)
+    os.makedirs(os.path.join(site, MODULE_DIR))
+    for name in PAGE_FILES + modules:
+        if name != "index.html":
+            shutil.copyfile(os.path.join(page_dir, name), os.path.join(site, name))
     with open(icon_file, "rb") as f:
         icon = f.read()
     with open(os.path.join(site, "favicon.ico"), "wb") as f:
@@ -99,16 +131,35 @@ def main():
 
     # The faces the page draws text in at the canvas's own size (subset_fonts.py).
     fonts = sorted(f"fonts/{name}" for name in os.listdir(os.path.join(site, "fonts")))
-    kept = (PAGE_FILES + ["vod.js", "vod.wasm", "sounds.js", "sounds.wasm", "favicon.ico"] + icons
-            + fonts)
+    # The files the page fetches itself, with the size and hash it checks each against.
+    fetched = ["vod.js", "vod.wasm", "sounds.js", "sounds.wasm"] + fonts
+    listing = {}
+    for name in fetched:
+        with open(os.path.join(site, name), "rb") as f:
+            data = f.read()
+        listing[name] = {"size": len(data), "hash": integrity(data)}
+    with open(os.path.join(page_dir, "index.html"), encoding="utf-8") as f:
+        page = f.read()
+    page = page.replace("@BUILD_FILES@", json.dumps(listing, sort_keys=True))
+    page = page.replace("@PAGE_SCRIPTS@", page_scripts(site, modules))
+    with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page)
+
+    # The service worker keeps every file, each only as this build made it.
+    kept = (PAGE_FILES + modules + ["vod.js", "vod.wasm", "sounds.js", "sounds.wasm",
+                                    "favicon.ico"] + icons + fonts)
+    hashes = {}
     version = hashlib.sha256()
     for name in kept:
         with open(os.path.join(site, name), "rb") as f:
-            version.update(name.encode() + b"\0" + f.read())
+            data = f.read()
+        hashes[name] = integrity(data)
+        version.update(name.encode() + b"\0" + data)
+    hashes["./"] = hashes["index.html"]  # what the server gives for the folder
     with open(os.path.join(page_dir, "sw.js")) as f:
         worker = f.read()
     worker = worker.replace("@VERSION@", version.hexdigest()[:16])
-    worker = worker.replace("@FILES@", ", ".join(f'"{name}"' for name in ["./"] + kept))
+    worker = worker.replace("@FILES@", json.dumps(hashes, indent=1, sort_keys=True))
     with open(os.path.join(site, "sw.js"), "w") as f:
         f.write(worker)
 

@@ -4,6 +4,7 @@
 #include "platform/web/canvas_web.h"
 
 #include "platform/field/field_placement.h"
+#include "platform/web/host_web.h"
 
 #include <emscripten.h>
 
@@ -150,6 +151,12 @@ void webhost::LayOut(int areaWidth, int areaHeight) {
     standin::SetPictureSize(place.width, place.height);
     shownWidth = 0;
     standin::PresentPicture();
+    ShowSign(); // laid out anew for the new size
+}
+
+void webhost::CanvasSize(int* width, int* height) {
+    *width = canvasWidth;
+    *height = canvasHeight;
 }
 
 void webhost::Show(const standin::Picture& picture, std::span<const standin::RowBand> changed) {

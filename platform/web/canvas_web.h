@@ -15,6 +15,9 @@ namespace webhost {
 // the whole picture is shown again.
 void LayOut(int areaWidth, int areaHeight);
 
+// The canvas's size in its own pixels, which the picture takes; 0 x 0 before the first layout.
+void CanvasSize(int* width, int* height);
+
 // Called by HostPresent: shows the rows of picture in changed on the canvas.
 void Show(const standin::Picture& picture, std::span<const standin::RowBand> changed);
 

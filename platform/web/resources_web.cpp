@@ -1,8 +1,8 @@
 // The resource files in the browser build, under the same table as the native programs carry:
 // the icon and cursor assembled with the WebAssembly assembler's section directive (each file in
 // a data segment of its own, which differs from the ELF one the native embedding uses), and the
-// sounds in room kept for them, which the page fills at start with what its sound maker made
-// (sound_maker_web.cpp).
+// sounds in room kept for them, which the page fills with what its sound maker made
+// (sound_maker_web.cpp) before play can start.
 #include "platform/web/resources_web.h"
 #include "resources/embedded_table.h"
 #include "resources/generator/music.h"
@@ -35,10 +35,13 @@ VOD_MADE_SOUNDS(VOD_SOUND_ROOM)
 
 namespace {
 
-// Returns once the page has put the sound maker's file into its room (ASYNCIFY_IMPORTS in
-// CMakeLists.txt).
+// 1 once the sound maker has made all three files.
+EM_JS(int, PageSoundsMade, (), { return Module.page.soundsMade() ? 1 : 0; });
+// Puts the sound maker's file into its room; the page fails when it is not size bytes long.
 EM_JS(void, PageTakeSound, (const char* file, unsigned char* room, size_t size),
-      { Asyncify.handleSleep(Module.page.takeSound(HEAPU8, UTF8ToString(file), room, size)); });
+      { Module.page.takeSound(HEAPU8, UTF8ToString(file), room, size); });
+
+bool soundsTaken = false;
 
 } // namespace
 
@@ -51,10 +54,14 @@ extern const size_t embeddedResourceCount = sizeof embeddedResources / sizeof em
 
 namespace webhost {
 
-void TakeSounds() {
+bool TakeMadeSounds() {
+    if (!soundsTaken && PageSoundsMade() != 0) {
+        soundsTaken = true;
 #define VOD_TAKE_SOUND(symbol, file, samples) PageTakeSound(file, symbol, sizeof symbol);
-    VOD_MADE_SOUNDS(VOD_TAKE_SOUND)
+        VOD_MADE_SOUNDS(VOD_TAKE_SOUND)
 #undef VOD_TAKE_SOUND
+    }
+    return soundsTaken;
 }
 
 } // namespace webhost

@@ -16,6 +16,8 @@ bool onScreen = false; // between an end screen's jingle and its sleep
 std::vector<std::string> screenTexts;
 std::string sleptOn;
 std::string lastScore; // GBK, which for this ASCII text is UTF-8 too
+bool playing = false;
+bool cheated = false;
 
 void SeeText(const char* gbk, int byteCount) {
     std::string_view text(gbk, static_cast<size_t>(byteCount));
@@ -55,4 +57,18 @@ std::string webhost::TextsSleptOn() {
 
 std::string webhost::LastScoreText() {
     return lastScore;
+}
+
+void webhost::PlayStarts() {
+    playing = true;
+}
+
+void webhost::NoteKeyForProgram(int virtualKey) {
+    if (playing && (virtualKey == VK_F1 || virtualKey == VK_F2 || virtualKey == VK_F3)) {
+        cheated = true;
+    }
+}
+
+bool webhost::CheatUsed() {
+    return cheated;
 }

@@ -6,18 +6,38 @@ driven through the DevTools protocol; what the tests watch they put into the pag
   title    the title screenshot equals vod-headless's title frame, and at twice the size is
            drawn anew: as vod-headless --scale 2 but for its text, drawn in the page's faces
            with solid strokes; prints the first-frame time
-  play     Enter starts play with the brick ramp and Web Audio; prints the frame pacing; F1
-           brings the win screen, the music fading out over the mixer's 5 ms, and the end panel
-           says so with the effective score, below the screen's texts, and keeps the best score
+  sizes    a table of page sizes (fractional scales, below 1x, a phone at 3x): the title, play
+           and the win screen on the canvas are vod-headless --scale's at the same scale, their
+           text within a tolerance (the page draws it with the browser), the floor line there
+  play     Enter starts play with the brick ramp and Web Audio; prints the frame pacing, the
+           canvas put once a display frame; F1 brings the win screen, the music fading out over
+           the mixer's 5 ms, and the end panel says so with the effective score, below the
+           screen's texts, and keeps the best score
   lose     F2 brings the lose screen and a panel that says the game was lost
   escape   losing the focus releases held keys; Escape on the title ends the run
   phone    a phone's screen, upright and turned: the page no wider than it, the field whole and
-           centred inside it; a tap starts play, a held touch or button moves the paddle
-  hidden   while another tab is in front the game clock and the picture stand still, and the
-           game goes on once the page is shown again
-  pad      a game pad's A button starts play and its stick moves the paddle
-  failures a missing or cut-off vod.wasm, a missing vod.js or sound maker, and JavaScript
-           turned off each show a message, not a black page
+           centred inside it, the buttons and the end panel beside it; the hint says a tap
+           starts, and it does; a held touch or button moves the paddle; a tap on the pause
+           button pauses
+  hidden   while another tab is in front the game stands still, its sound held, and goes on once
+           the page is shown again; an end screen's time counts only while it is seen
+  pause    P and Pause stand the game still with the host's sign, the sound held and keys
+           dropped, M turns the sound off and on with its sign, Escape still ends the run
+  controls the canvas's name and description, the title's hint, a click on the title starts
+           play; the pause, mute and fullscreen buttons (44 px, named) do what P, M and F11 do
+  end      the end panel: a dialog with the focus, its contrast and button size; a run with
+           cheats is not a best, a better one is; Enter plays again wherever the focus is;
+           without storage it says nothing of a best
+  pad      a game pad: the hint says A starts, and it does; the D-pad and the stick (with the
+           platform's thresholds) move the paddle; Start on the end panel plays again
+  failures a missing, cut-off or other version's file (vod.wasm, vod.js, the sound maker, a
+           font, a module of the page's script), and JavaScript turned off, each say so, with a
+           retry
+  stall    a file that stops arriving and one that never answers: the page says which, with a
+           retry that loads the game once the connection is back; the progress bar counts every
+           file
+  upload   a new version caught half-way, with and without the service worker, its completion,
+           a rollback with older dates, and a damaged cache in the worker
   offline  once loaded, the page loads and plays with its server gone; no file it asks for is
            missing (its icon included)
   sounds   the recordings the page makes at start are byte for byte the files in resources/
@@ -25,619 +45,26 @@ driven through the DevTools protocol; what the tests watch they put into the pag
 Screenshots of each screen go to --out."""
 
 import argparse
-import collections
-import functools
-import hashlib
-import http.server
 import os
-import shutil
-import struct
-import subprocess
 import sys
 import tempfile
-import threading
-import time
-import zlib
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import cdp  # noqa: E402
-import page_hooks  # noqa: E402
-
-WIDTH, HEIGHT = 800, 600
-# The start of play: the first brick's middle shows the ramp's first step.
-PLAYING = "fieldPixel(105, 60).join() === '255,205,255'"
-
-
-def decode_png(data):
-    """RGB rows of an 8-bit, non-interlaced RGB or RGBA PNG, as one bytes object."""
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG")
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace != 0:
-        raise ValueError(f"unsupported PNG: depth {depth} colour type {colour}")
-    channels = 3 if colour == 2 else 4
-    stride = width * channels
-    raw = zlib.decompress(idat)
-    previous = bytearray(stride)
-    rgb = bytearray()
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = row[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                row[i] = (row[i] + left) & 255
-            elif kind == 2:
-                row[i] = (row[i] + up) & 255
-            elif kind == 3:
-                row[i] = (row[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        previous = row
-        if channels == 3:
-            rgb += row
-        else:
-            for x in range(width):
-                rgb += row[x * 4:x * 4 + 3]
-    return width, height, bytes(rgb)
-
-
-def colour_counts(rgb):
-    return collections.Counter(rgb[i:i + 3] for i in range(0, len(rgb), 3))
-
-
-# The title's rows that hold text, in the field: the cheat list, the glyphs, the name in the oval,
-# the rules and the prompt. The page draws its text at other sizes in its own faces.
-TITLE_TEXT_ROWS = [(0, 17), (100, 200), (228, 248), (298, 468), (488, 508)]
-RULE_ROWS = (300, 466)
-
-
-def rows_without_text(rgb, width, scale):
-    """The rows of a title picture at a scale that hold no text, each as bytes."""
-    height = len(rgb) // (3 * width)
-    text = set()
-    for top, bottom in TITLE_TEXT_ROWS:
-        text.update(range(int(top * scale) - 2, int(bottom * scale) + 2))
-    return [rgb[y * width * 3:(y + 1) * width * 3] for y in range(height) if y not in text]
-
-
-def full_white(rgb, width, top, bottom):
-    """The pixels of rows [top, bottom) at nine tenths of full white or more: a stroke's, not an
-    edge's grey."""
-    count = 0
-    for y in range(top, bottom):
-        row = rgb[y * width * 3:(y + 1) * width * 3]
-        count += sum(1 for x in range(0, len(row), 3) if min(row[x:x + 3]) >= 230)
-    return count
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-class Server(http.server.ThreadingHTTPServer):
-    """A browser that stops reading a file (a cut-off vod.wasm, a page closed) is no error."""
-
-    def handle_error(self, request, client_address):
-        if not isinstance(sys.exc_info()[1], ConnectionError):
-            super().handle_error(request, client_address)
-
-
-class Page:
-    """A site served on 127.0.0.1 and a browser showing it, with the tests' hooks in place
-    (and setup(browser) run before it loads); every request is checked to stay on 127.0.0.1."""
-
-    def __init__(self, site, hooks=(), setup=None, wait_for_frame=True):
-        handler = functools.partial(Quiet, directory=site)
-        self.server = Server(("127.0.0.1", 0), handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
-        self.browser = cdp.Browser(WIDTH, HEIGHT)
-        try:
-            for domain in ("Network", "Runtime", "Page"):
-                self.browser.send(f"{domain}.enable")
-            for hook in (page_hooks.PRESENT_TIMES, page_hooks.FIELD_READING) + tuple(hooks):
-                self.browser.send("Page.addScriptToEvaluateOnNewDocument", source=hook)
-            if setup is not None:
-                setup(self.browser)
-            self.browser.send("Page.navigate", url=self.url)
-            if wait_for_frame:
-                self.first_present = self.browser.wait_for(
-                    "window.presentTimes && presentTimes[0]", 30, "the first title frame")
-        except BaseException:
-            self.stop_serving()
-            self.browser.close()
-            raise
-
-    def requests(self):
-        self.browser.evaluate("0")  # collects the events sent so far
-        return [e["params"]["request"]["url"] for e in self.browser.events
-                if e["method"] == "Network.requestWillBeSent"]
-
-    def failed_responses(self):
-        self.browser.evaluate("0")
-        return [(e["params"]["response"]["url"], e["params"]["response"]["status"])
-                for e in self.browser.events if e["method"] == "Network.responseReceived" and
-                e["params"]["response"]["status"] >= 400]
-
-    def text(self, selector):
-        return self.browser.evaluate(
-            f"(document.querySelector({selector!r}) || {{}}).innerText || ''")
-
-    def stop_serving(self):
-        if self.server is not None:
-            self.server.shutdown()
-            self.server.server_close()
-            self.server = None
-
-    def close(self):
-        for event in self.browser.events:
-            if event["method"] == "Runtime.exceptionThrown":
-                print(f"page: {event['params']['exceptionDetails']}", file=sys.stderr)
-            elif event["method"] == "Runtime.consoleAPICalled":
-                texts = [str(a.get("value", "")) for a in event["params"]["args"]]
-                print(f"page console: {' '.join(texts)}", file=sys.stderr)
-        try:
-            outside = [u for u in self.requests()
-                       if not u.startswith(("http://127.0.0.1:", "data:", "about:", "blob:"))]
-            if outside:
-                raise AssertionError(f"requests left 127.0.0.1: {outside}")
-        finally:
-            self.browser.close()
-            self.stop_serving()
-
-
-def shot(page, out, name, size=(WIDTH, HEIGHT)):
-    png = page.browser.screenshot()
-    with open(os.path.join(out, name + ".png"), "wb") as f:
-        f.write(png)
-    width, height, rgb = decode_png(png)
-    if (width, height) != size:
-        raise AssertionError(f"{name}: screenshot is {width}x{height}, not {size[0]}x{size[1]}")
-    return rgb
-
-
-def start_play(browser):
-    """Enter, then F3 enough times that no number of misses loses the game during a test."""
-    browser.key("Enter", 13)
-    browser.wait_for(PLAYING, 30, "play")
-    # Each miss costs 50 and below -100 the game is lost: F3's 100 points a press keep it going
-    # through the test, however slowly the test runs.
-    for _ in range(30):
-        browser.key("F3", 114)
-
-
-def hold_moves_paddle(browser, press, release, direction, what):
-    """Whether the paddle moves the way direction (+1 right, -1 left) says while press() holds,
-    and comes to rest once release() lets go (within a few seconds, however slow the machine)."""
-    start = browser.wait_for("paddleMiddle()", 30, "the paddle")
-    press()
-    browser.wait_for(f"({direction}) * (paddleMiddle() - {start}) > 20", 30,
-                     f"the paddle to move {'right' if direction > 0 else 'left'} by {what}")
-    release()
-    deadline = time.monotonic() + 10
-    last = browser.evaluate("paddleMiddle()")
-    while True:
-        time.sleep(0.5)
-        now = browser.evaluate("paddleMiddle()")
-        if now == last:
-            return
-        if time.monotonic() > deadline:
-            raise AssertionError(f"the paddle kept moving after {what} let go")
-        last = now
-
-
-def headless_frames(vod_headless, work, scale=None):
-    """vod-headless's title with the start prompt shown (second 5) and blacked out (second 6),
-    at a scale if given. Text parts outside their cells are blended over the last frame's, so the
-    first few dozen title frames differ from each other in a few pixels; by second 3 they have
-    settled."""
-    script = os.path.join(work, "title.script")
-    with open(script, "w") as f:
-        f.write("5500 shot prompt_shown\n6500 shot prompt_hidden\n6600 tap ESCAPE\n")
-    scaling = [] if scale is None else ["--scale", str(scale)]
-    subprocess.run([vod_headless, "--script", script, "--out", work, "--max-ms", "10000"] +
-                   scaling, check=False, stdout=subprocess.DEVNULL, timeout=120)
-    frames = {}
-    for name in ("prompt_shown", "prompt_hidden"):
-        with open(os.path.join(work, name + ".png"), "rb") as f:
-            frames[name] = decode_png(f.read())[2]
-    return frames
-
-
-def test_title(args):
-    frames = headless_frames(args.headless, args.work)
-    page = Page(args.site)
-    try:
-        print(f"first title frame {page.first_present:.0f} ms after the page's start")
-        # Half a second away from the prompt's blink either way: the frame on screen is a
-        # second-5 or a second-6 frame, and must equal vod-headless's of the same state.
-        page.browser.wait_for("performance.now() > presentTimes[0] + 5500", 30, "5.5 s")
-        rgb = shot(page, args.out, "title")
-        for name, expected in frames.items():
-            if rgb == expected:
-                print(f"title screenshot equals vod-headless's frame ({name})")
-                break
-        else:
-            for name, expected in frames.items():
-                differing = sum(1 for i in range(0, len(rgb), 3) if rgb[i:i + 3] != expected[i:i + 3])
-                print(f"{name}: {differing} pixels differ", file=sys.stderr)
-            raise AssertionError("the title screenshot matches neither vod-headless frame")
-
-        # A page twice the field's size draws the field at that size: everything but its text
-        # as vod-headless --scale 2 draws it, and its text, in the page's own faces, with
-        # strokes as solid as at the field's size.
-        width, height = 1600, 1200
-        page.browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                          deviceScaleFactor=1, mobile=False)
-        page.browser.wait_for("document.getElementById('field').width === 1600", 30,
-                              "the field's new size")
-        time.sleep(0.3)  # a title frame drawn at the new size
-        big = decode_png(page.browser.screenshot())
-        if big[:2] != (width, height):
-            raise AssertionError(f"the resized screenshot is {big[0]}x{big[1]}")
-        scaled = headless_frames(args.headless, args.work, 2)
-        if not any(rows_without_text(big[2], width, 2) == rows_without_text(expected, width, 2)
-                   for expected in scaled.values()):
-            raise AssertionError("the field at twice the size is not vod-headless --scale 2's")
-        one = full_white(rgb, WIDTH, *RULE_ROWS)
-        two = full_white(big[2], width, 2 * RULE_ROWS[0], 2 * RULE_ROWS[1])
-        if two / 4 < 0.8 * one:
-            raise AssertionError(f"the rules' strokes at twice the size: {two} full-white "
-                                 f"pixels, against {one} at the field's size")
-        print(f"at twice the size the field is drawn anew, its rules' strokes solid "
-              f"({two / 4 / one:.2f} of the field's full-white pixels per unit area)")
-    finally:
-        page.close()
-
-
-def music_fade(recording):
-    """How the music's voice ends in its recording: the peak level in the 10 ms before its last
-    5 ms, and in each of those 5 ms."""
-    samples, rate = recording["samples"], recording["sampleRate"]
-    end = max(i for i, s in enumerate(samples) if abs(s) > 1e-4) + 1
-    ms = rate // 1000
-    before = max(abs(s) for s in samples[end - 15 * ms:end - 5 * ms])
-    steps = [max(abs(s) for s in samples[end - (5 - k) * ms:end - (4 - k) * ms]) for k in range(5)]
-    return before, steps
-
-
-def test_play(args):
-    page = Page(args.site, hooks=[page_hooks.AUDIO_TAP])
-    browser = page.browser
-    try:
-        if browser.evaluate("window.audioContext !== undefined"):
-            raise AssertionError("audio started before any key")
-        start_play(browser)
-        browser.wait_for("audioContext.state === 'running'", 30, "Web Audio to run")
-        print("Web Audio running after the first key")
-        start = browser.evaluate("presentTimes.length")
-        browser.wait_for(f"presentTimes.length > {start} + 20", 30, "play frames")
-        counts = colour_counts(shot(page, args.out, "play"))
-        # The ramp re-flows as bricks fall; the first 20 steps stay until the fifth one does.
-        for k in range(20):
-            level = 255 - 10 * k
-            if counts[bytes((level, 205, level))] < 2000:
-                raise AssertionError(f"step {k + 1} of the brick ramp ({level}, 205, {level}) "
-                                     "is missing")
-        print("the brick ramp shows")
-
-        seconds = args.pacing_seconds
-        since = browser.evaluate("performance.now()")
-        time.sleep(seconds)
-        times = browser.evaluate(f"presentTimes.filter(t => t >= {since})")
-        intervals = sorted(b - a for a, b in zip(times, times[1:]))
-        if len(intervals) < 10:
-            raise AssertionError(f"only {len(times)} frames presented in {seconds} s of play")
-        mean = sum(intervals) / len(intervals)
-        print(f"play-frame interval over {seconds} s: {len(intervals)} intervals, mean "
-              f"{mean:.2f} ms, median {intervals[len(intervals) // 2]:.2f} ms, 99th percentile "
-              f"{intervals[int(len(intervals) * 0.99)]:.2f} ms, longest {intervals[-1]:.2f} ms")
-
-        browser.evaluate("localStorage.clear()")
-        browser.key("F1", 112)
-        # The end screens show their picture and then sleep; the canvas keeps it after the run.
-        browser.wait_for("colourCount(255, 0, 0) > 500", 30, "the win screen's red caption")
-        shot(page, args.out, "win")
-        print("F1 shows the win screen")
-
-        # The music fades out over the mixer's 5 ms: it neither stops at full level (a click)
-        # nor much sooner.
-        browser.wait_for("voiceRecordings(0).then(v => v.length >= 2)", 30, "the jingle")
-        music = browser.evaluate("voiceRecordings(100).then(v => v[0])")
-        before, steps = music_fade(music)
-        print(f"the music's peak before its fade {before:.3f}, in each of its last 5 ms: "
-              + " ".join(f"{s:.3f}" for s in steps))
-        if before < 0.02:
-            raise AssertionError("the music was not heard before F1")
-        if steps[-1] > 0.35 * before:
-            raise AssertionError("the music stops at full level, with a click")
-        if max(steps[:2]) < 0.3 * before:
-            raise AssertionError("the music ends in well under 5 ms")
-
-        browser.wait_for("document.getElementById('end').classList.contains('shown')", 30,
-                         "the end panel")
-        panel = page.text("#end")
-        shot(page, args.out, "end")
-        if "You won" not in panel or "Effective score" not in panel:
-            raise AssertionError(f"the end panel does not say the game was won with its score: "
-                                 f"{panel!r}")
-        # Below the win screen's score line (its text ends above field row 390).
-        covered = browser.evaluate("""(() => {
-            const panel = document.getElementById('end').getBoundingClientRect();
-            const field = document.getElementById('field').getBoundingClientRect();
-            return panel.top < field.top + field.height * 390 / 600 && panel.bottom > field.top;
-        })()""")
-        if covered:
-            raise AssertionError("the end panel covers the end screen's texts")
-        best = browser.evaluate("localStorage.getItem('vod.best-effective-score')")
-        if best is None or best not in panel:
-            raise AssertionError(f"the best score ({best}) is not kept or not shown: {panel!r}")
-        print(f"the end panel says: {' / '.join(panel.splitlines())}")
-    finally:
-        page.close()
-
-
-def test_lose(args):
-    page = Page(args.site)
-    browser = page.browser
-    try:
-        browser.key("Enter", 13)
-        browser.wait_for(PLAYING, 30, "play")
-        browser.key("F2", 113)
-        browser.wait_for("colourCount(0, 255, 0) > 500", 30, "the lose screen's green caption")
-        shot(page, args.out, "lose")
-        browser.wait_for("document.getElementById('end').classList.contains('shown')", 30,
-                         "the end panel")
-        panel = page.text("#end")
-        if "You lost" not in panel:
-            raise AssertionError(f"the end panel does not say the game was lost: {panel!r}")
-        print(f"F2 shows the lose screen; the end panel says: {' / '.join(panel.splitlines())}")
-    finally:
-        page.close()
-
-
-def test_escape(args):
-    page = Page(args.site)
-    browser = page.browser
-    try:
-        start_play(browser)
-        # A key held while the page loses the focus is released: no key-up would ever come.
-        hold_moves_paddle(
-            browser,
-            lambda: browser.send("Input.dispatchKeyEvent", type="rawKeyDown", code="ArrowRight",
-                                 key="ArrowRight", windowsVirtualKeyCode=39),
-            lambda: browser.evaluate("window.dispatchEvent(new Event('blur'))"),
-            +1, "focus loss")
-        print("focus loss releases held keys")
-        browser.key("Escape", 27)
-        browser.wait_for("document.getElementById('end').classList.contains('shown')", 30,
-                         "the end of the run")
-        panel = page.text("#end")
-        if "You left the game" not in panel:
-            raise AssertionError(f"the end panel does not say the game was left: {panel!r}")
-        print("Escape ends the run, and the page says so")
-    finally:
-        page.close()
-
-
-def check_fits(browser, width, height, what):
-    """The page no wider than the screen, nothing to zoom, the field whole and centred."""
-    fit = browser.evaluate("""(() => {
-        const box = document.getElementById('field').getBoundingClientRect();
-        return { inner: innerWidth, scroll: document.documentElement.scrollWidth,
-                 scale: visualViewport.scale, left: box.left, top: box.top,
-                 right: box.right, bottom: box.bottom, width: box.width };
-    })()""")
-    if fit["inner"] != width or fit["scroll"] > width or fit["scale"] != 1:
-        raise AssertionError(f"{what}: the page is wider than the screen or zoomed: {fit}")
-    if fit["left"] < 0 or fit["top"] < 0 or fit["right"] > width + 0.5 or fit["bottom"] > height + 0.5:
-        raise AssertionError(f"{what}: the field is not inside the screen: {fit}")
-    if abs(fit["left"] + fit["right"] - width) > 1.5:
-        raise AssertionError(f"{what}: the field is not centred: {fit}")
-    if fit["width"] < 0.95 * min(width, height * 4 / 3):
-        raise AssertionError(f"{what}: the field does not fill the screen: {fit}")
-    return fit
-
-
-def phone(width, height):
-    def setup(browser):
-        browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                     deviceScaleFactor=3, mobile=True)
-        browser.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-    return setup
-
-
-def test_phone(args):
-    page = Page(args.site, setup=phone(390, 844))
-    browser = page.browser
-    try:
-        fit = check_fits(browser, 390, 844, "upright")
-        canvas = browser.evaluate("[document.getElementById('field').width, devicePixelRatio]")
-        if canvas[0] != round(fit["width"] * canvas[1]):
-            raise AssertionError(f"the canvas's pixels ({canvas}) are not the screen's")
-        shot(page, args.out, "phone-title", (1170, 2532))
-        print(f"upright: the field is {fit['width']:.0f} px wide, centred, at the screen's "
-              "pixels")
-
-        # A tap starts play.
-        middle = ((fit["left"] + fit["right"]) / 2, (fit["top"] + fit["bottom"]) / 2)
-        browser.touch("touchStart", [(middle[0], middle[1], 0)])
-        browser.touch("touchEnd", [])
-        browser.wait_for(PLAYING, 30, "play after a tap")
-        print("a tap starts play")
-        for _ in range(30):
-            browser.key("F3", 114)
-
-        # A touch held on the right half, then the left button below the field.
-        right = (fit["right"] - 20, middle[1])
-        hold_moves_paddle(browser, lambda: browser.touch("touchStart", [(*right, 1)]),
-                          lambda: browser.touch("touchEnd", []), +1, "a touch on the right")
-        button = browser.evaluate("""(() => {
-            const box = document.querySelector('#controls [data-key=left]')
-                .getBoundingClientRect();
-            return [box.left + box.width / 2, box.top + box.height / 2];
-        })()""")
-        hold_moves_paddle(browser, lambda: browser.touch("touchStart", [(*button, 2)]),
-                          lambda: browser.touch("touchEnd", []), -1, "the left button")
-        print("a touch held on the right half or on the left button moves the paddle")
-        shot(page, args.out, "phone-play", (1170, 2532))
-
-        # Turned: the field fills the height, centred.
-        browser.send("Emulation.setDeviceMetricsOverride", width=844, height=390,
-                     deviceScaleFactor=3, mobile=True, screenOrientation={
-                         "type": "landscapePrimary", "angle": 90})
-        browser.wait_for("document.getElementById('field').getBoundingClientRect().height > 380",
-                         30, "the turned layout")
-        fit = check_fits(browser, 844, 390, "turned")
-        print(f"turned: the field is {fit['width']:.0f} px wide, centred")
-    finally:
-        page.close()
-
-
-def test_hidden(args):
-    page = Page(args.site)
-    browser = page.browser
-    try:
-        start_play(browser)
-        time.sleep(0.5)
-        other = browser.http("PUT", "/json/new?about:blank")
-        browser.http("GET", f"/json/activate/{other['id']}")
-        browser.wait_for("document.hidden", 30, "the page to be hidden")
-        clock = browser.evaluate("vod.clock.now()")
-        frames = browser.evaluate("presentTimes.length")
-        time.sleep(2)
-        still = browser.evaluate("[vod.clock.now(), presentTimes.length]")
-        if still[0] - clock > 1 or still[1] != frames:
-            raise AssertionError(f"the game went on while hidden: clock {clock:.0f} -> "
-                                 f"{still[0]:.0f} ms, frames {frames} -> {still[1]}")
-        print("hidden for 2 s: the game clock and the picture stand still")
-        browser.http("GET", f"/json/activate/{browser.target_id}")
-        browser.wait_for("!document.hidden", 30, "the page to be shown")
-        browser.wait_for(f"presentTimes.length > {frames} + 20", 30, "play to go on")
-        went_on = browser.evaluate("vod.clock.now()") - clock
-        if went_on > 2000:
-            raise AssertionError(f"the game clock jumped by {went_on:.0f} ms")
-        print("shown again, play goes on from where it stood")
-    finally:
-        page.close()
-
-
-def test_pad(args):
-    page = Page(args.site, hooks=[page_hooks.GAME_PAD])
-    browser = page.browser
-    try:
-        browser.evaluate("testPad.buttons[0].pressed = true")
-        browser.wait_for(PLAYING, 30, "play after the pad's A button")
-        browser.evaluate("testPad.buttons[0].pressed = false")
-        print("the pad's A button starts play")
-        for _ in range(30):
-            browser.key("F3", 114)
-        hold_moves_paddle(browser, lambda: browser.evaluate("testPad.axes[0] = 0.9"),
-                          lambda: browser.evaluate("testPad.axes[0] = 0"), +1, "the stick")
-        hold_moves_paddle(browser, lambda: browser.evaluate("testPad.buttons[14].pressed = true"),
-                          lambda: browser.evaluate("testPad.buttons[14].pressed = false"), -1,
-                          "the D-pad")
-        print("the pad's stick and D-pad move the paddle")
-    finally:
-        page.close()
-
-
-def test_failures(args):
-    def damaged(name, change):
-        site = os.path.join(args.work, name)
-        shutil.copytree(args.site, site)
-        change(site)
-        return site
-
-    def cut(site):
-        path = os.path.join(site, "vod.wasm")
-        with open(path, "rb") as f:
-            data = f.read()
-        with open(path, "wb") as f:
-            f.write(data[:len(data) // 2])
-
-    cases = [
-        ("no vod.wasm", damaged("no-wasm", lambda s: os.remove(os.path.join(s, "vod.wasm"))),
-         None, "vod.wasm could not be fetched"),
-        ("a cut-off vod.wasm", damaged("cut-wasm", cut), None, "damaged or incomplete"),
-        ("no vod.js", damaged("no-js", lambda s: os.remove(os.path.join(s, "vod.js"))), None,
-         "vod.js could not be fetched"),
-        ("no sounds.wasm",
-         damaged("no-sounds", lambda s: os.remove(os.path.join(s, "sounds.wasm"))), None,
-         "sounds.js could not be run"),
-        ("JavaScript off", args.site,
-         lambda b: b.send("Emulation.setScriptExecutionDisabled", value=True), "needs JavaScript"),
-    ]
-    for what, site, setup, expected in cases:
-        page = Page(site, setup=setup, wait_for_frame=False)
-        try:
-            deadline = time.monotonic() + 30
-            while expected not in page.text("body"):
-                if time.monotonic() > deadline:
-                    raise AssertionError(f"{what}: the page does not say {expected!r}: "
-                                         f"{page.text('body')!r}")
-                time.sleep(0.05)
-            print(f"{what}: the page says so")
-        finally:
-            page.close()
-
-
-def test_offline(args):
-    page = Page(args.site)
-    browser = page.browser
-    try:
-        missing = page.failed_responses()
-        if missing:
-            raise AssertionError(f"the page asks for files that are not there: {missing}")
-        browser.wait_for("navigator.serviceWorker.controller !== null", 30,
-                         "the service worker to take the page")
-        manifest = browser.evaluate("fetch('manifest.webmanifest').then(r => r.json())")
-        if not manifest.get("icons"):
-            raise AssertionError("the manifest names no icons")
-        page.stop_serving()
-        browser.send("Page.reload")
-        browser.wait_for("window.presentTimes && presentTimes.length > 0", 30,
-                         "the title without a server")
-        start_play(browser)
-        print("with its server gone, the page loads and plays")
-    finally:
-        page.close()
-
-
-def test_sounds(args):
-    page = Page(args.site, hooks=[page_hooks.MADE_SOUNDS])
-    try:
-        made = page.browser.wait_for(
-            "madeSoundHashes().then(h => Object.keys(h).length === 3 && h)", 60, "the sounds")
-        for name, digest in sorted(made.items()):
-            with open(os.path.join(args.resources, name), "rb") as f:
-                expected = hashlib.sha256(f.read()).hexdigest()
-            if digest != expected:
-                raise AssertionError(f"the page's {name} differs from resources/{name}")
-            print(f"{name}: the page's bytes are the committed file's (SHA-256 {digest[:16]}...)")
-    finally:
-        page.close()
-
-
-SCENARIOS = {"title": test_title, "play": test_play, "lose": test_lose, "escape": test_escape,
-             "phone": test_phone, "hidden": test_hidden, "pad": test_pad,
-             "failures": test_failures, "offline": test_offline, "sounds": test_sounds}
+import loading_tests  # noqa: E402
+import play_tests  # noqa: E402
+import screen_tests  # noqa: E402
+
+SCENARIOS = {
+    "title": screen_tests.test_title, "sizes": screen_tests.test_sizes,
+    "play": play_tests.test_play, "lose": play_tests.test_lose, "escape": play_tests.test_escape,
+    "phone": play_tests.test_phone, "hidden": play_tests.test_hidden,
+    "pause": play_tests.test_pause, "controls": play_tests.test_controls,
+    "end": play_tests.test_end_panel, "pad": play_tests.test_pad,
+    "failures": loading_tests.test_failures, "stall": loading_tests.test_stall,
+    "upload": loading_tests.test_upload, "offline": loading_tests.test_offline,
+    "sounds": loading_tests.test_sounds,
+}
 
 
 def main():
@@ -646,6 +73,9 @@ def main():
     parser.add_argument("--site", required=True)
     parser.add_argument("--headless", help="vod-headless, for the title's reference frame")
     parser.add_argument("--resources", help="the committed resource files, for the sounds")
+    parser.add_argument("--assemble", help="assemble_site.py, for another build of the page")
+    parser.add_argument("--page-dir", help="the page's source folder, for another build")
+    parser.add_argument("--icon", help="the game's icon, for another build")
     parser.add_argument("--out", help="where the screenshots go (default: a temporary folder)")
     parser.add_argument("--pacing-seconds", type=int, default=5)
     args = parser.parse_args()

@@ -8,6 +8,7 @@ import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import urllib.request
@@ -93,8 +94,12 @@ class Browser:
             args.insert(1, "--headless=new")
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
+        # Its own messages are kept, for when it cannot start or stops on its own ("No usable
+        # sandbox", a missing library): they are all that says why.
+        self.messages = tempfile.TemporaryFile()
+        self.reported = False
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=self.messages, stderr=subprocess.STDOUT)
         self.next_id = 0
         self.events = []
         try:
@@ -110,13 +115,22 @@ class Browser:
             self.close()
             raise
 
+    def own_messages(self, limit=4000):
+        """The end of what Chromium printed, its harmless D-Bus complaints left out."""
+        self.messages.seek(0)
+        lines = self.messages.read().decode(errors="replace").splitlines()
+        kept = "\n".join(line for line in lines if "dbus" not in line.lower())
+        return kept[-limit:]
+
     def _devtools_port(self):
         # Chromium writes the port it chose once it listens.
         active = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
-                raise RuntimeError(f"chromium exited with status {self.process.returncode}")
+                self.reported = True
+                raise RuntimeError(f"chromium exited with status {self.process.returncode}:\n"
+                                   f"{self.own_messages()}")
             try:
                 with open(active) as f:
                     lines = f.read().split()
@@ -125,7 +139,8 @@ class Browser:
             except (FileNotFoundError, ValueError):
                 pass
             time.sleep(0.05)
-        raise RuntimeError("chromium did not open its DevTools port within 60 s")
+        raise RuntimeError("chromium did not open its DevTools port within 60 s:\n"
+                           f"{self.own_messages()}")
 
     def send(self, method, **params):
         """Sends a command and returns its result; events that arrive meanwhile are kept."""
@@ -184,11 +199,15 @@ class Browser:
     def close(self):
         if getattr(self, "socket", None) is not None:
             self.socket.close()
-        if self.process.poll() is None:
+        if self.process.poll() is not None and not self.reported:
+            print(f"chromium had exited with status {self.process.returncode}:\n"
+                  f"{self.own_messages()}", file=sys.stderr)
+        else:
             self.process.terminate()
             try:
                 self.process.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        self.messages.close()
         shutil.rmtree(self.profile, ignore_errors=True)

@@ -4,15 +4,20 @@ puts an 800 x 600 image on a canvas every animation frame; vod's page is measure
 and in play (Enter, then F3 enough times that the game is not lost). Each figure is the
 change of the renderer's TaskDuration over the wall time (Performance.getMetrics), the median of
 --rounds rounds taken in turn, so that the machine's noise falls on all three alike. Also the
-play-frame pacing, and beside it the floor: a page that does nothing but wait 15 ms at a time
-on a millisecond clock as vod's page waits (a timer to just short of the deadline, then turns
-of the event loop).
+play-frame pacing (the game's frames, as the host hands them to the page), and beside it the
+floor: a page that does nothing but wait 15 ms at a time on a millisecond clock as vod's page
+waits (a timer to just short of the deadline, then turns of the event loop); the canvas's puts
+against the display's frames; and the first title frame after navigation, the median of
+--loads loads, on a first visit (the browser's cache and the page's storage cleared) and on a
+return (the service worker's files).
 Prints one "NAME VALUE" line a figure, for bench/run:
 
   bare_cpu title_cpu play_cpu   per cent of a core
   title_ratio play_ratio        the page's share over the bare page's
-  play_interval_mean play_interval_p99     milliseconds between presents in play
+  play_interval_mean play_interval_p99     milliseconds between the game's frames in play
   floor_interval_mean floor_interval_p99   the same for the bare waiting page
+  play_frames_per_second play_puts_per_second display_frames_per_second   in play
+  first_frame_first_visit_ms first_frame_return_ms   medians, from the navigation's start
 
   web_cpu.py --site build/web/site [--seconds 4] [--rounds 3] [--windowed]
 
@@ -32,7 +37,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
-from page_hooks import PRESENT_TIMES  # noqa: E402
+from page_hooks import DISPLAY_FRAMES, FRAME_TIMES, PRESENT_TIMES  # noqa: E402
 
 BARE_PAGE = """<!doctype html>
 <title>bare</title>
@@ -132,12 +137,30 @@ def open_page(browser, url, wait_for):
     browser.wait_for(wait_for, 30, url)
 
 
+def first_frames(browser, url, loads, first_visit):
+    """The first title frame's time after the navigation's start, over loads loads: on a first
+    visit each (nothing kept of the site), or on a return (its service worker in place)."""
+    times = []
+    origin = url.rstrip("/")
+    for _ in range(loads):
+        if first_visit:
+            browser.send("Page.navigate", url="about:blank")
+            browser.send("Storage.clearDataForOrigin", origin=origin, storageTypes="all")
+            browser.send("Network.clearBrowserCache")
+        else:
+            open_page(browser, url, "navigator.serviceWorker.controller !== null")
+        open_page(browser, url, "window.presentTimes.length > 0")
+        times.append(browser.evaluate("presentTimes[0]"))
+    return times
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
     parser.add_argument("--seconds", type=float, default=4)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--windowed", action="store_true")
+    parser.add_argument("--loads", type=int, default=9)
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="vod-web-cpu-") as bare_dir:
         with open(os.path.join(bare_dir, "bare.html"), "w") as f:
@@ -149,10 +172,15 @@ def main():
         figures = {"bare": [], "title": [], "play": []}
         intervals = []
         floor = []
+        counts = {"frames": 0, "puts": 0, "display": 0, "seconds": 0}
         try:
             browser.send("Page.enable")
+            browser.send("Network.enable")
             browser.send("Performance.enable")
-            browser.send("Page.addScriptToEvaluateOnNewDocument", source=PRESENT_TIMES)
+            for hook in (PRESENT_TIMES, FRAME_TIMES, DISPLAY_FRAMES):
+                browser.send("Page.addScriptToEvaluateOnNewDocument", source=hook)
+            first_visit = first_frames(browser, site.site, args.loads, True)
+            returning = first_frames(browser, site.site, args.loads, False)
             for _ in range(args.rounds):
                 open_page(browser, site.bare, "window.presentTimes !== undefined")
                 time.sleep(1)
@@ -169,9 +197,15 @@ def main():
                     browser.key("F3", 114)
                 time.sleep(1)
                 since = browser.evaluate("performance.now()")
+                started = time.monotonic()
                 figures["play"].append(share(browser, args.seconds))
-                times = browser.evaluate(f"presentTimes.filter(t => t >= {since})")
+                times, puts, shown = browser.evaluate(
+                    f"[frameTimes, presentTimes, displayFrames].map(l => l.filter(t => t >= {since}))")
                 intervals += [b - a for a, b in zip(times, times[1:])]
+                counts["seconds"] += time.monotonic() - started
+                counts["frames"] += len(times)
+                counts["puts"] += len(puts)
+                counts["display"] += len(shown)
 
                 open_page(browser, site.floor, "window.presentTimes.length > 0")
                 since = browser.evaluate("performance.now()")
@@ -191,6 +225,11 @@ def main():
         if values:
             print(f"{name}_interval_mean {statistics.mean(values):.2f}")
             print(f"{name}_interval_p99 {values[int(len(values) * 0.99)]:.2f}")
+    for name, key in (("play_frames", "frames"), ("play_puts", "puts"),
+                      ("display_frames", "display")):
+        print(f"{name}_per_second {counts[key] / counts['seconds']:.1f}")
+    print(f"first_frame_first_visit_ms {statistics.median(first_visit):.0f}")
+    print(f"first_frame_return_ms {statistics.median(returning):.0f}")
     return 0
 
 

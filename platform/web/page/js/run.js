@@ -1,0 +1,9 @@
+// Where the run is, shared by the page's modules: the title until play hides the cursor, then
+// play, then over; and the program's module once its window is open.
+export const run = {
+  phase: "title",
+  program: null,
+  windowOpen: false,
+  firstFrameShown: false,
+  failed: false, // the notice says what failed
+};
