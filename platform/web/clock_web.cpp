@@ -1,10 +1,12 @@
 // The browser host's clock and waits: the game clock, the page's clock less every moment the game
-// stood still (platform/controls/pause.h), and waits that hand control back to the browser until
-// a frame's deadline, standing still wherever the game is to.
+// stood still (platform/controls/pause.h) and, in a replay played fast, running faster, and waits
+// that hand control back to the browser until a frame's deadline, standing still wherever the game
+// is to.
 #include "platform/controls/pause.h"
 #include "platform/host.h"
 #include "platform/web/host_web.h"
 #include "platform/web/run_record_web.h"
+#include "platform/web/start_web.h"
 
 #include <emscripten.h>
 
@@ -28,24 +30,30 @@ EM_JS(void, PageWaitUntil, (double until, int giveTurn),
 uint64_t startMilliseconds = 0;
 bool started = false;
 
-// The game clock: the page's, counted from the epoch, less the time it stood still.
-uint64_t GameMilliseconds() {
-    uint64_t now = webhost::PageMilliseconds();
+// The game clock when the page's reads now: the page's, counted from the epoch, less the time it
+// stood still, and a replay's faster where it is played fast.
+uint64_t GameMillisecondsAt(uint64_t now) {
     if (!started) {
         started = true;
         startMilliseconds = now;
     }
-    return controls::TimeNotStill(now);
+    return webhost::ReplayTime(controls::TimeNotStill(now));
+}
+
+uint64_t GameMilliseconds() {
+    return GameMillisecondsAt(webhost::PageMilliseconds());
 }
 
 // Waits until the game clock reaches until (a frame's deadline or the end of a Sleep), standing
 // still meanwhile wherever the game is to: the page hidden, or the player's pause.
 void WaitForGameClock(uint64_t until, bool giveTurn) {
     for (;;) {
-        // The page's clock at the deadline: the game's, plus the time it stood still so far.
+        // The page's clock at the deadline: now, and the game clock's time to go at its speed, in
+        // whole milliseconds of the page's (the game clock moves only as those do).
         uint64_t page = webhost::PageMilliseconds();
-        PageWaitUntil(static_cast<double>(until + (page - controls::TimeNotStill(page))),
-                      giveTurn ? 1 : 0);
+        double toGo = static_cast<double>(until) - static_cast<double>(GameMillisecondsAt(page));
+        double speed = static_cast<double>(webhost::ReplaySpeed());
+        PageWaitUntil(static_cast<double>(page) + std::ceil(toGo / speed), giveTurn ? 1 : 0);
         giveTurn = false;
         webhost::LookAtPage();
         if (!controls::ShouldStandStill()) {
@@ -137,6 +145,13 @@ void webhost::NoteHostCall() {
 
 uint64_t webhost::PageMilliseconds() {
     return static_cast<uint64_t>(std::floor(PageEpochNow()));
+}
+
+void webhost::WaitForMadeSounds() {
+    constexpr uint64_t lookEveryMilliseconds = 10;
+    while (!MadeSoundsIn()) {
+        PageWaitUntil(static_cast<double>(PageMilliseconds() + lookEveryMilliseconds), 1);
+    }
 }
 
 // Called by the window manager and the trace whenever they need the time: the game clock since

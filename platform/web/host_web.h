@@ -1,5 +1,5 @@
 // What the browser host's files ask of each other: the clock, the input and the pads, standing
-// still, the sign, the sound's level and the window.
+// still, the sign, the sound's level, the window and a replay's keys and clock.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +60,18 @@ void HideSign();
 void ToggleMute();
 // Called as the game begins and stops standing still: the sound is held where it is.
 void HoldSound(bool held);
+
+// replay_web.cpp
+// Called by the input for each key that goes down for the program: while a game is replayed, F
+// switches between its own pace and four times as fast. True when the key was taken so.
+bool TakeReplayKey(int virtualKey, bool repeat);
+// Called by the clock with the game's time (less the time it stood still): the time the game is
+// to see, which runs ReplaySpeed times as fast as the game's own while a replay is played fast.
+uint64_t ReplayTime(uint64_t gameTime);
+// 1, or 4 while a replay is played fast.
+uint64_t ReplaySpeed();
+// Called by presenting: once a replay is out of sync, the canvas keeps the picture it had there.
+bool ReplayOutOfSync();
 
 // window_web.cpp
 // Whether the program's window (the page's canvas) is open.

@@ -1,6 +1,7 @@
 // The browser host's input: the key events the page queued from the keyboard, touches and the
 // mouse, and the page's own buttons, taken into the window manager's key states and messages,
-// with the host's own keys (platform/controls/host_keys.h) kept back from the program.
+// with the host's own keys (platform/controls/host_keys.h) and a replay's F kept back from the
+// program.
 #include "platform/controls/host_keys.h"
 #include "platform/controls/pause.h"
 #include "platform/host.h"
@@ -78,6 +79,10 @@ bool OnKeyDown(int virtualKey, bool alt, bool repeat) {
         return true;
     }
     if (!heldByPage[virtualKey] && TakeHostKey(virtualKey, alt, repeat)) {
+        return true;
+    }
+    if (!heldByPage[virtualKey] && webhost::TakeReplayKey(virtualKey, repeat)) {
+        heldForHost[virtualKey] = true;
         return true;
     }
     if (controls::StandingStill()) {

@@ -8,5 +8,9 @@ namespace webhost {
 // Enter back until it is true: the game starts play on Enter, and play's music must be in by
 // then. Until it is given, Enter waits for good.
 void UseMadeSounds(bool (*soundsReady)());
+// Called by main before a replay's WinMain (clock_web.cpp): waits, the page having its turns,
+// until the sounds are in. A live run's Enter waits for them; a replay's Enter comes in its
+// recorded frame, and play's music must be in by then as it was when the game was played.
+void WaitForMadeSounds();
 
 } // namespace webhost

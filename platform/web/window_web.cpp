@@ -61,10 +61,11 @@ void HostCloseWindow() {
 }
 
 // Called where the program shows its picture: the rows that changed go to the canvas, and the
-// sign over it changes where the wanted one did (a brief sign's time is up).
+// sign over it changes where the wanted one did (a brief sign's time is up). A replay out of sync
+// shows nothing more: the canvas keeps the picture of where it went out of sync.
 void HostPresent(const standin::Picture& picture, std::span<const standin::RowBand> changed) {
     webhost::NoteHostCall();
-    if (!windowOpen) {
+    if (!windowOpen || webhost::ReplayOutOfSync()) {
         return;
     }
     if (!changed.empty()) {

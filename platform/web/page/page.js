@@ -4,7 +4,8 @@
 // the mouse as keys, the game pads' readings, the sounds made at start and Web Audio, the glyphs
 // at the canvas's size, the host's sign, and what the page shows around the game (loading,
 // failure, the player's buttons, the title's hint, the end-of-run panel, the screen's description
-// for screen readers). window.vod holds it with the state the modules share.
+// for screen readers), the runs it keeps and the replay of a recording's link. window.vod holds it
+// with the state the modules share.
 import { present, useContext } from "./js/canvas.js";
 import { epochNow, waitForInput, waitUntil } from "./js/clock.js";
 import { describe } from "./js/description.js";
@@ -19,6 +20,8 @@ import { load } from "./js/loading.js";
 import { madeSounds } from "./js/made_sounds.js";
 import { fail } from "./js/notice.js";
 import { pads } from "./js/pads.js";
+import { recordings } from "./js/recordings.js";
+import { followLinks, replay } from "./js/replay.js";
 import { run } from "./js/run.js";
 import { sign } from "./js/sign.js";
 import { sound } from "./js/sound.js";
@@ -34,6 +37,7 @@ function moveOn(phase) {
   run.phase = phase;
   showFor(phase);
   showHint();
+  replay.show();
   describe();
 }
 
@@ -65,11 +69,16 @@ const host = {
   showControlsState: showState,
   toggleFullscreen,
   setImage,
-  finished(status, screenTexts, scoreText, cheated) {
+  finished(status, screenTexts, scoreText, cheated, replayEnd, outOfSyncFrame) {
     moveOn("over");
     input.releaseAll();
-    finished(status, screenTexts, scoreText, cheated);
+    finished(status, screenTexts, scoreText, cheated, replayEnd, outOfSyncFrame);
   },
+  recorded: (heap, at, length) => recordings.recorded(heap, at, length),
+  replayLength: () => replay.length(),
+  takeReplay: (heap, at, length) => replay.take(heap, at, length),
+  replayRefused: (why) => replay.refused(why),
+  replaySpeed: (speed) => replay.setSpeed(speed),
   soundsMade: () => madeSounds.made(),
   takeSound: (heap, name, room, size) => madeSounds.take(heap, name, room, size),
 };
@@ -83,10 +92,11 @@ window.vod = { host, input, sound, layOut };
 listen(stage, canvas, controls);
 listenToButtons();
 followInput();
+followLinks();
 followPage(useContext);
 describe();
 layOut();
-load(host);
+load(host, replay.ready);
 // sw.js is looked at again at every load: a new version is found by its content, kept by the
 // load that finds it and shown by a later one. The browser's own check asks the server whether
 // the file changed since the date of its copy, and a rollback's sw.js is older than the one it

@@ -24,9 +24,14 @@ const keys = [
   "P pauses, M turns the sound off and on, F11 is fullscreen, Escape quits.",
 ];
 
+const replayed = ["这是一局录像的回放：F 键四倍速播放，Esc 停止回放。",
+                  "This is a replay of a recorded game: F plays it four times as fast, Escape " +
+                    "stops it."];
+
 // Called as the run moves on, and as the title's hint changes.
 export function describe() {
   const lines = [screens[run.phase], rules, keys];
-  if (run.phase === "title") lines.splice(1, 0, hintLine());
+  if (run.replay) lines.unshift(replayed);
+  else if (run.phase === "title") lines.splice(1, 0, hintLine());
   description.replaceChildren(...lines.map(([chinese, english]) => line("", chinese, english)));
 }

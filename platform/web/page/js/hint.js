@@ -1,6 +1,7 @@
-// The title's hint on how to start with the input at hand, in the game's language with English
-// beside it: a tap on a touch screen, A once a game pad is used, else Enter or a click. It goes
-// below or above the field where there is room, else over the title's empty lower left corner.
+// The title's hint on how to start with the input at hand (not in a replay), in the game's
+// language with English beside it: a tap on a touch screen, A once a game pad is used, else Enter
+// or a click. It goes below or above the field where there is room, else over the title's empty
+// lower left corner.
 import { describe } from "./description.js";
 import { afterLayout, fieldBox, room, touchScreen } from "./layout.js";
 import { line } from "./notice.js";
@@ -35,7 +36,8 @@ function place() {
 }
 
 function show() {
-  hint.classList.toggle("shown", run.phase === "title" && run.windowOpen && !run.failed);
+  hint.classList.toggle("shown", run.phase === "title" && run.windowOpen && !run.failed &&
+                       !run.replay);
   const [chinese, english] = texts[inputAtHand];
   hint.replaceChildren(...line("", chinese, english).childNodes);
 }

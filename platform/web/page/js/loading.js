@@ -150,8 +150,9 @@ function runScript(bytes) {
 }
 
 // Called once by the page at start: fetches everything and starts the program with the page's
-// host object once vod.js, vod.wasm and the fonts are in; the sounds are made meanwhile.
-export function load(host) {
+// host object once vod.js, vod.wasm and the fonts are in and startAllowed (a promise) is true
+// (false: the page says why nothing plays); the sounds are made meanwhile.
+export function load(host, startAllowed) {
   if (typeof WebAssembly !== "object") {
     fail("This browser does not run WebAssembly.");
     return;
@@ -170,7 +171,8 @@ export function load(host) {
       }));
   Promise.all([file("sounds.js"), file("sounds.wasm")])
     .then(([script, wasm]) => madeSounds.start(script, wasm)).catch(report);
-  Promise.all([compiled, factory, faces]).then(([module, program]) => {
+  Promise.all([compiled, factory, faces, startAllowed]).then(([module, program, , allowed]) => {
+    if (!allowed) return;
     program({
       page: host,
       instantiateWasm(imports, done) {
