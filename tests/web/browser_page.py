@@ -1,11 +1,13 @@
 """What the browser tests share: the site served on 127.0.0.1 (with stalls on demand), the page
 in headless Chromium with the tests' hooks (page_hooks.py), PNG decoding, the canvas's pixels
-and screenshots, and the moves and looks that several scenarios use."""
+and screenshots, recordings' links and the runs the page keeps, and the moves and looks that
+several scenarios use."""
 
 import base64
 import collections
 import functools
 import http.server
+import json
 import os
 import struct
 import sys
@@ -128,7 +130,7 @@ class Page:
     hooks in place (and setup(browser) run before it loads); every request is checked to stay
     on 127.0.0.1."""
 
-    def __init__(self, site, hooks=(), setup=None, wait_for_frame=True, server=None):
+    def __init__(self, site, hooks=(), setup=None, wait_for_frame=True, server=None, path=""):
         self.server = server or Server(site)
         self.url = self.server.url
         self.browser = cdp.Browser(WIDTH, HEIGHT)
@@ -139,7 +141,7 @@ class Page:
                 self.browser.send("Page.addScriptToEvaluateOnNewDocument", source=hook)
             if setup is not None:
                 setup(self.browser)
-            self.browser.send("Page.navigate", url=self.url)
+            self.browser.send("Page.navigate", url=self.url + path)
             if wait_for_frame:
                 self.first_present = self.browser.wait_for(
                     "window.presentTimes && presentTimes[0]", 30, "the first title frame")
@@ -158,6 +160,14 @@ class Page:
         return [(e["params"]["response"]["url"], e["params"]["response"]["status"])
                 for e in self.browser.events if e["method"] == "Network.responseReceived" and
                 e["params"]["response"]["status"] >= 400]
+
+    def open(self, path):
+        """Loads the page anew at path (a query of its own, so that a fragment alone is a new
+        document too) and waits until the new document runs."""
+        self.browser.evaluate("window.oldDocument = true")
+        self.browser.send("Page.navigate", url=self.url + path)
+        self.browser.wait_for("window.oldDocument === undefined && document.readyState !== "
+                              "'loading'", 30, f"the page at {path[:60]}")
 
     def text(self, selector):
         return self.browser.evaluate(
@@ -192,6 +202,27 @@ def canvas_pixels(browser):
     without what the page shows over it (its buttons, the hint, a sign)."""
     url = browser.evaluate("document.getElementById('field').toDataURL('image/png')")
     return decode_png(base64.b64decode(url.split(",", 1)[1]))
+
+
+# Resolves once the canvas has taken every picture handed to it (it puts them at display frames).
+CANVAS_SETTLED = "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))"
+
+
+def link_payload(text):
+    """A recording's link payload, as the page writes it: raw deflate, then base64url without
+    padding."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return base64.urlsafe_b64encode(packer.compress(text) + packer.flush()).rstrip(b"=").decode()
+
+
+def recording_in(payload):
+    """The recording's text a link payload holds."""
+    return zlib.decompress(base64.urlsafe_b64decode(payload + "=" * (-len(payload) % 4)), -15)
+
+
+def kept_runs(browser):
+    """The runs the page keeps in its storage, oldest first: [{ended, recording}...]."""
+    return json.loads(browser.evaluate("localStorage.getItem('vod.recordings')") or "[]")
 
 
 def shot(page, out, name, size=(WIDTH, HEIGHT)):
