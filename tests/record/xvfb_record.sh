@@ -10,6 +10,9 @@
 #   state   the state folder keeps the last 20 games and nothing else of its own goes; a game
 #           that never reached play is not kept; a state folder that cannot be made costs one
 #           line on stderr and nothing else
+#   page    the game won live in the page (tests/shell/recorded/page_won.vodrec) replayed in vod,
+#           fast (F) until near its end: its own status, and the window shows the win screen
+#           vod-headless ended on
 #
 #   xvfb_record.sh CASE VOD VOD_HEADLESS
 set -euo pipefail
@@ -238,8 +241,27 @@ state)
     fi
     [[ -s "$WORK/asked.vodrec" ]] || fail "--record's file was not written"
     ;;
+page)
+    recording=$here/../shell/recorded/page_won.vodrec
+    STATUS=0
+    "$headless" --replay "$recording" --out "$WORK/replayed" 2>"$WORK/replay.err" || STATUS=$?
+    ((STATUS == 1)) || fail "vod-headless replayed it with status $STATUS: $(cat "$WORK/replay.err")"
+    end_frame=$(tail -n 1 "$recording" | cut -d' ' -f2)
+    VOD_FRAME_LOG="$WORK/frames.log" start_vod --replay "$recording"
+    wait_for_pixel 390 565 150,150,255 20 "$WORK/play.png" || fail "the replay did not play"
+    xdotool key f
+    # Its own pace again some 9 s of play before its end, so that the win screen stays its 4 s.
+    deadline=$((SECONDS + 100))
+    until (($(grep -c finished "$WORK/frames.log") >= end_frame - 600)) || ((SECONDS >= deadline)); do
+        sleep 0.2
+    done
+    xdotool key f
+    win_shows 30 "$WORK/win.png" || fail "the win screen did not show"
+    finish_vod 1
+    same_picture "$WORK/win.png" "$WORK/replayed/last.png" "the win screen in vod"
+    ;;
 *)
-    echo "usage: xvfb_record.sh live|replay|escape|state VOD VOD_HEADLESS" >&2
+    echo "usage: xvfb_record.sh live|replay|escape|state|page VOD VOD_HEADLESS" >&2
     exit 2
     ;;
 esac

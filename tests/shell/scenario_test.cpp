@@ -761,8 +761,10 @@ INSTANTIATE_TEST_SUITE_P(WholeGame, GameSummaryTest, ::testing::ValuesIn(summari
 // ---- Games recorded live, replayed -------------------------------------------------------------
 //
 // Games played in vod on a private Xvfb with keys from xdotool (tests/record/make_fixtures.sh),
-// replayed from their recordings in tests/shell/recorded/: each must do again, frame for frame,
-// what it did live (every second's sync check) and end with its own status and end screen.
+// and one played in the page in Chromium with keys through the DevTools protocol
+// (tests/record/make_page_fixture.py), replayed from their recordings in tests/shell/recorded/:
+// each must do again, frame for frame, what it did live (every second's sync check) and end with
+// its own status and end screen.
 
 struct RecordedGame {
     const char* name;
@@ -791,12 +793,13 @@ TEST_P(RecordedGameTest, ReplaysAsPlayed) {
     EXPECT_TRUE(fs::exists(directory / "out" / "last.png"));
 }
 
-// The status is the last message's parameter: after the win, the release of Left (37) that the
-// last play frame took; after the loss, a timer tick's.
+// The status is the last message's parameter: after the win in vod, the release of Left (37)
+// that the last play frame took; after the loss and the win in the page, a timer tick's.
 const RecordedGame recordedGames[] = {
     {"won", 37, "celt1"},
     {"lost", 1, "french22"},
     {"escaped", 27, ""},
+    {"page_won", 1, "celt1"},
 };
 
 void PrintTo(const RecordedGame& played, std::ostream* out) {
