@@ -6,9 +6,9 @@
 // is handed to the program as bytes, which reads it with record::ReadRecording and nothing else.
 
 export const fragmentKey = "#replay=";
-// Chromium takes addresses up to 2 MiB long; a recording's link is bounded to that. A minute of
-// play takes some 4 KB of link; the longest recording (maxRecordingBytes) fits.
-export const maxLinkCharacters = 2 * 1024 * 1024;
+// Chromium takes addresses up to 2 MiB long: a recording's link payload is bounded a little below
+// that. A minute of play takes some 4 to 7 KB of it.
+export const maxLinkCharacters = 2000000;
 // What a recording may be at most, as platform/record/recording.h has it (maxRecordingBytes): the
 // program refuses anything longer too.
 export const maxRecordingBytes = 4 * 1024 * 1024;

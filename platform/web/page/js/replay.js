@@ -45,16 +45,17 @@ function refuse(why) {
   play.focus();
 }
 
-// Below or above the field where there is room, else over its lower left corner, under the floor
-// line, where no screen draws.
+// Just below or above the field's left end where there is room, else over its lower left corner,
+// under the floor line, where no screen draws.
 function place() {
   const space = room();
   const height = Math.max(12, Math.min(18, fieldBox.height / 30));
-  const css = { fontSize: `${height}px`, left: `${fieldBox.left}px`, top: "" };
+  const left = `${fieldBox.left + Math.max(8, fieldBox.width * 0.02)}px`;
+  const css = { fontSize: `${height}px`, left, top: "" };
   if (space.below >= 2 * height) {
-    css.top = `${fieldBox.top + fieldBox.height + (space.below - 1.4 * height) / 2}px`;
+    css.top = `${fieldBox.top + fieldBox.height + 0.3 * height}px`;
   } else if (space.above >= 2 * height) {
-    css.top = `${(space.above - 1.4 * height) / 2}px`;
+    css.top = `${fieldBox.top - 1.7 * height}px`;
   } else {
     const small = Math.min(height, fieldBox.height * 0.03);
     Object.assign(css, { left: `${fieldBox.left + fieldBox.width * 0.02}px`,
