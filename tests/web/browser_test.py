@@ -41,6 +41,17 @@ driven through the DevTools protocol; what the tests watch they put into the pag
   offline  once loaded, the page loads and plays with its server gone; no file it asks for is
            missing (its icon included)
   sounds   the recordings the page makes at start are byte for byte the files in resources/
+  replays  vod's live games (tests/shell/recorded/) and the page's, opened through their links,
+           end as recorded on the picture vod-headless --replay ended on
+  links    links cut short, damaged, of another version or too large, before or after they
+           unpack, say why and play nothing; a replay out of sync stops at its frame
+  recorded a game played live in the page is kept and replays on vod-headless with the same
+           status and last picture; watched again from the end panel it ends the same; copy
+           link puts its link on the clipboard
+  replaykeys  in a replay the label says so; F plays it four times as fast, P stands it still,
+           Escape stops it
+  kept     the last 20 runs and 1 MiB of them kept; a full or missing storage costs nothing and
+           is said nowhere; a clipboard that refuses leaves the link in a field
 
 Screenshots of each screen go to --out."""
 
@@ -53,6 +64,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import loading_tests  # noqa: E402
 import play_tests  # noqa: E402
+import replay_tests  # noqa: E402
 import screen_tests  # noqa: E402
 
 SCENARIOS = {
@@ -64,6 +76,9 @@ SCENARIOS = {
     "failures": loading_tests.test_failures, "stall": loading_tests.test_stall,
     "upload": loading_tests.test_upload, "offline": loading_tests.test_offline,
     "sounds": loading_tests.test_sounds,
+    "replays": replay_tests.test_vod_games, "links": replay_tests.test_bad_links,
+    "recorded": replay_tests.test_recorded_in_page, "replaykeys": replay_tests.test_replay_keys,
+    "kept": replay_tests.test_kept_runs,
 }
 
 
@@ -76,6 +91,7 @@ def main():
     parser.add_argument("--assemble", help="assemble_site.py, for another build of the page")
     parser.add_argument("--page-dir", help="the page's source folder, for another build")
     parser.add_argument("--icon", help="the game's icon, for another build")
+    parser.add_argument("--recorded", help="the recorded games (tests/shell/recorded/)")
     parser.add_argument("--out", help="where the screenshots go (default: a temporary folder)")
     parser.add_argument("--pacing-seconds", type=int, default=5)
     args = parser.parse_args()

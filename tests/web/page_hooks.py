@@ -30,20 +30,32 @@ window.displayFrames = [];
 })();
 """
 
+# The hooks that change the page's host object (window.vod.host) do so as the page sets it; a
+# hook set up after another leaves the other's change in place.
+WHEN_VOD_IS_SET = """
+window.whenVodIsSet = window.whenVodIsSet || ((change) => {
+  const before = Object.getOwnPropertyDescriptor(window, "vod");
+  Object.defineProperty(window, "vod", {
+    configurable: true,
+    set(value) {
+      if (before && before.set) before.set(value);
+      else Object.defineProperty(window, "vod", { value, writable: true, configurable: true });
+      change(value);
+    },
+  });
+});
+"""
+
 # The program's frames: window.frameTimes holds the time of each picture the host hands the page
 # (vod.host.present), which the page puts on the canvas at the next display frame.
-FRAME_TIMES = """
+FRAME_TIMES = WHEN_VOD_IS_SET + """
 window.frameTimes = [];
-Object.defineProperty(window, "vod", {
-  configurable: true,
-  set(value) {
-    Object.defineProperty(window, "vod", { value, writable: true, configurable: true });
+whenVodIsSet((value) => {
     const present = value.host.present;
     value.host.present = function (...args) {
       window.frameTimes.push(performance.now());
       return present.apply(this, args);
     };
-  },
 });
 """
 
@@ -306,7 +318,7 @@ window.floorLine = async (top, end, url) => {
 # program waits, straight to where its wait ends, a turn of the event loop later, as
 # vod-headless's does. virtualClock.runTo(ms) lets the game run until its clock reaches ms after
 # the start; virtualClock.held() says whether it stands there.
-VIRTUAL_CLOCK = """
+VIRTUAL_CLOCK = WHEN_VOD_IS_SET + """
 (() => {
   const start = 1700000000000;
   const clock = { now: start, holdAt: start, pending: null };
@@ -334,14 +346,10 @@ VIRTUAL_CLOCK = """
     held: () => clock.pending !== null,
     now: () => clock.now - start,
   };
-  Object.defineProperty(window, "vod", {
-    configurable: true,
-    set(value) {
-      Object.defineProperty(window, "vod", { value, writable: true, configurable: true });
-      value.host.epochNow = () => clock.now;
-      value.host.waitUntil = (until) => (wakeUp) => wait(until, wakeUp);
-      value.host.waitForInput = (milliseconds) => (wakeUp) => wait(clock.now + milliseconds, wakeUp);
-    },
+  whenVodIsSet((value) => {
+    value.host.epochNow = () => clock.now;
+    value.host.waitUntil = (until) => (wakeUp) => wait(until, wakeUp);
+    value.host.waitForInput = (milliseconds) => (wakeUp) => wait(clock.now + milliseconds, wakeUp);
   });
 })();
 """
