@@ -89,7 +89,28 @@ start_vod() {
         exit 1
     fi
     WINDOW_ID=$(xdotool search --name '^vod$' | head -n1)
-    xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || true
+    # With no window manager the focus follows the pointer, which is over the window.
+    if [[ -n "$wm_pid" ]]; then
+        wait_for_focus
+    fi
+}
+
+# wait_for_focus: until X's input focus is on vod.exe's window, so that a key sent next reaches
+# it: on a busy machine the window manager gives the focus to a new window, or back to one whose
+# style changed, a while later, and a key pressed meanwhile goes elsewhere (an Alt+Enter's Alt
+# lost that way would leave its Enter to the game).
+wait_for_focus() {
+    local deadline=$((SECONDS + 20)) next_ask=0
+    while ((SECONDS < deadline)); do
+        [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$WINDOW_ID" ]] && return 0
+        if ((SECONDS >= next_ask)); then
+            xdotool windowactivate "$WINDOW_ID" 2>/dev/null || true
+            next_ask=$((SECONDS + 2))
+        fi
+        sleep 0.05
+    done
+    fail "vod.exe's window did not get the focus (it is on $(xdotool getwindowfocus 2>&1))"
+    return 1
 }
 
 # refresh_window: the client area's place and size now, found by the window's id (Wine can have
@@ -186,6 +207,7 @@ fullscreen)
     start_vod
     read -r before < <(window_rect)
     for key in F11 alt+Return; do
+        wait_for_focus
         xdotool key "$key"
         client_is 1280 1024 && [[ "$WINDOW_X,$WINDOW_Y" == "0,0" ]] ||
             fail "$key: fullscreen client at ($WINDOW_X, $WINDOW_Y)"
@@ -193,6 +215,7 @@ fullscreen)
         wait_for_pixel 416 411 150,150,150 20 "$WORK/fullscreen.png" ||
             fail "$key: the oval is not at the field's fullscreen place"
         expect_pixel "$WORK/fullscreen.png" 640 10 0,0,0 "the bar above the field"
+        wait_for_focus
         xdotool key "$key"
         client_is 800 600
         [[ "$(window_rect)" == "$before" ]] || fail "$key: back at $(window_rect), not $before"
