@@ -20,10 +20,11 @@ MAX_LINK_CHARACTERS = 2000000
 MAX_RECORDING_BYTES = 4 * 1024 * 1024
 KEPT_CHARACTERS = 1024 * 1024
 
-NOTICE = "document.getElementById('notice').innerText"
-LABEL = ("document.getElementById('replay-label').checkVisibility() && "
+NOTICE = "document.getElementById('notice')?.innerText"
+# Optional chaining: asked while a page loads anew, its label may not be parsed yet.
+LABEL = ("document.getElementById('replay-label')?.checkVisibility() && "
          "document.getElementById('replay-label').innerText")
-HINT_SHOWN = "document.getElementById('hint').checkVisibility()"
+HINT_SHOWN = "document.getElementById('hint')?.checkVisibility()"
 # The game as far as the virtual clock has let it go (page_hooks.VIRTUAL_CLOCK).
 HELD = "virtualClock.held() && virtualClock.now() <= {}"
 
