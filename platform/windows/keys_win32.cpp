@@ -75,6 +75,14 @@ SHORT WINAPI HostGetAsyncKeyState(int virtualKey) {
     if (virtualKey == VK_RETURN && (realGetAsyncKeyState(VK_MENU) & 0x8000) != 0) {
         state = 0;
     }
+    // Enter down whose key-down is still in the queue (this thread's own state of the key, kept as
+    // its messages are taken, is up) may be Alt+Enter's with Alt let go first: the queue holds key
+    // messages the game takes one a frame, and the key-down's Alt bit says so once it is taken.
+    // Until then it is not Enter; a plain Enter is seen the frame its key-down is taken.
+    if (virtualKey == VK_RETURN && (state & 0x8000) != 0 && !heldForHost[VK_RETURN] &&
+        (GetKeyState(VK_RETURN) & 0x8000) == 0 && HIWORD(GetQueueStatus(QS_KEY)) != 0) {
+        state = 0;
+    }
     if (winhost::PadsHolding(virtualKey) > 0) {
         state = static_cast<SHORT>(state | 0x8000);
     }

@@ -220,6 +220,16 @@ fullscreen)
         client_is 800 600
         [[ "$(window_rect)" == "$before" ]] || fail "$key: back at $(window_rect), not $before"
     done
+    # Alt let go before Enter, and both key-downs still in vod.exe's queue when Alt's key-up came:
+    # Alt+Enter all the same, not Enter.
+    wait_for_focus
+    xdotool keydown alt keydown Return keyup alt
+    sleep 0.5
+    xdotool keyup Return
+    client_is 1280 1024 || fail "Alt let go first: not fullscreen"
+    wait_for_focus
+    xdotool key F11
+    client_is 800 600
     # Alt+Enter's Enter is not Enter: the title is still there, and Escape ends it with 27.
     wait_for_pixel 260 237 150,150,150 10 "$WORK/title.png" || fail "Alt+Enter left the title"
     xdotool key Escape
