@@ -11,21 +11,8 @@ set -euo pipefail
 mode=$1
 program=${2:-}
 
-# TICK COLUMN: the column is 300 + rand() % 200 after srand(TICK). Ticks 0 and 1 give one seed;
-# from 2^31 on the seed is taken as a signed word.
-table="0 483
-1 483
-6 441
-9 415
-22 470
-55 498
-146 317
-4321 454
-987654 497
-20261218 358
-2147483647 362
-2147483648 313
-4294967295 327"
+# TICK COLUMN lines (start_columns.txt says how they were found).
+table=$(grep -v '^#' "$(dirname "$0")/start_columns.txt")
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

@@ -52,6 +52,8 @@ driven through the DevTools protocol; what the tests watch they put into the pag
            Escape stops it
   kept     the last 20 runs and 1 MiB of them kept; a full or missing storage costs nothing and
            is said nowhere; a clipboard that refuses leaves the link in a field
+  columns  for each start tick of tests/record/start_columns.txt the page's ball starts in
+           vod-headless's column (a game recorded there from that tick replays in sync)
 
 Screenshots of each screen go to --out."""
 
@@ -78,7 +80,7 @@ SCENARIOS = {
     "sounds": loading_tests.test_sounds,
     "replays": replay_tests.test_vod_games, "links": replay_tests.test_bad_links,
     "recorded": replay_tests.test_recorded_in_page, "replaykeys": replay_tests.test_replay_keys,
-    "kept": replay_tests.test_kept_runs,
+    "kept": replay_tests.test_kept_runs, "columns": replay_tests.test_start_columns,
 }
 
 

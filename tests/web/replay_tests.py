@@ -101,6 +101,44 @@ def test_vod_games(args):
         page.close()
 
 
+START_COLUMNS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "record",
+                             "start_columns.txt")
+
+
+def test_start_columns(args):
+    """The page's generator gives the ball the start column vod-headless gives it, for each start
+    tick of tests/record/start_columns.txt: a second and a half of play recorded on vod-headless
+    from that tick, whose sync check holds the ball's box, replays in the page to its Escape
+    without going out of sync."""
+    ticks = [line.split()[0] for line in open(START_COLUMNS, encoding="ascii")
+             if line.strip() and not line.startswith("#")]
+    script = os.path.join(args.work, "columns.script")
+    with open(script, "w", encoding="ascii") as f:
+        f.write("0 down RETURN\n100 up RETURN\n1600 tap ESCAPE\n")
+    page = Page(args.site, hooks=[page_hooks.VIRTUAL_CLOCK], wait_for_frame=False)
+    browser = page.browser
+    try:
+        for tick in ticks:
+            path = os.path.join(args.work, f"tick-{tick}.vodrec")
+            result = subprocess.run([args.headless, "--script", script, "--start-tick", tick,
+                                     "--record", path], capture_output=True, text=True,
+                                    timeout=60)
+            text = read(path)
+            if result.returncode != 27 or b" sync " not in text:
+                raise AssertionError(f"start tick {tick}: vod-headless ended {result.returncode} "
+                                     f"({result.stderr.strip()}), or its game has no sync check")
+            page.open(f"?tick={tick}#replay={link_payload(text)}")
+            run_free(browser)
+            browser.wait_for(END_PANEL_SHOWN, 60, f"the end of start tick {tick}'s replay")
+            if panel_outcome(page) != "回放：退出游戏 Replay: the player left the game":
+                raise AssertionError(f"start tick {tick}: the replay ends with "
+                                     f"{panel_outcome(page)!r}")
+        print(f"start columns: {len(ticks)} start ticks give the page's ball vod-headless's "
+              "column (their replays stay in sync)")
+    finally:
+        page.close()
+
+
 def base64url(data):
     return base64.urlsafe_b64encode(data).rstrip(b"=").decode()
 
