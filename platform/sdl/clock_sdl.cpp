@@ -2,6 +2,7 @@
 // the next, and Sleep.
 #include "platform/controls/pause.h"
 #include "platform/host.h"
+#include "platform/record/replay_pace.h"
 #include "platform/sdl/host_sdl.h"
 #include "platform/sdl/present_sdl.h"
 #include "platform/sdl/signals_sdl.h"
@@ -44,7 +45,7 @@ uint64_t MonotonicMilliseconds() {
 // it, so it must differ from run to run. It does not move while the program stands still, and
 // whole milliseconds are taken out, so it still changes where the monotonic clock's does.
 DWORD GameMilliseconds() {
-    return static_cast<DWORD>(ReplayTime(controls::TimeNotStill(MonotonicMilliseconds())));
+    return static_cast<DWORD>(record::ReplayClock(controls::TimeNotStill(MonotonicMilliseconds())));
 }
 
 } // namespace sdlhost
@@ -80,7 +81,7 @@ void HostWaitOnClock(bool startOfWait) {
 // second meanwhile: one lost during the screen ends the game at once with its one line, as in
 // play, rather than after the screen as if it had ended well.
 void HostSleep(DWORD milliseconds) {
-    uint64_t until = sdlhost::MonotonicMilliseconds() + milliseconds / sdlhost::ReplaySpeed();
+    uint64_t until = sdlhost::MonotonicMilliseconds() + milliseconds / record::ReplaySpeed();
     constexpr uint64_t lookEvery = 100;
     while (!sdlhost::SignalArrived()) {
         uint64_t now = sdlhost::MonotonicMilliseconds();

@@ -57,14 +57,6 @@ void ReleasePads();
 void StandStill();
 
 // ---- Replaying (replay_sdl.cpp) ----
-// Called by the keyboard for each key that goes down: while a game is replayed, F switches
-// between its own pace and four times as fast. True when the key was taken so.
-bool TakeReplayKey(int virtualKey, bool repeat);
-// Called by the clock with the game's time (less the time it stood still): the time the game is
-// to see, which runs ReplaySpeed times as fast as the game's own while a replay is played fast.
-uint64_t ReplayTime(uint64_t gameTime);
-// 1, or 4 while a replay is played fast.
-uint64_t ReplaySpeed();
 
 // ---- Events (host_sdl.cpp) ----
 // Called by HostPoll and while standing still, for every SDL event.

@@ -5,6 +5,7 @@
 #include "platform/controls/pause.h"
 #include "platform/controls/signs.h"
 #include "platform/host.h"
+#include "platform/record/replay_pace.h"
 #include "platform/sdl/host_sdl.h"
 #include "platform/sdl/keys_sdl.h"
 #include "platform/sdl/sound_sdl.h"
@@ -65,7 +66,7 @@ void OnKeyDown(const SDL_KeyboardEvent& key) {
     if (virtualKey == 0 || scancode < 0 || scancode >= SDL_NUM_SCANCODES || heldForHost[scancode]) {
         return;
     }
-    if (virtualKeyHeldBy[scancode] == 0 && TakeReplayKey(virtualKey, key.repeat != 0)) {
+    if (virtualKeyHeldBy[scancode] == 0 && record::TakeReplayPaceKey(virtualKey, key.repeat != 0)) {
         return;
     }
     if (virtualKeyHeldBy[scancode] == 0 && TakeHostKey(key, virtualKey)) {

@@ -13,14 +13,8 @@
 namespace {
 
 constexpr int cannotReplayStatus = 2;
-constexpr uint64_t fastSpeed = 4;
 
 std::string replayPath;
-uint64_t speed = 1;
-// The replay's clock: the game's time, running speed times as fast since the last reading.
-bool clockStarted = false;
-uint64_t lastGameTime = 0;
-uint64_t replayTime = 0;
 
 void StopOutOfSync(uint32_t frame) {
     fprintf(stderr, "vod: cannot replay %s: out of sync at frame %u\n", replayPath.c_str(),
@@ -44,31 +38,6 @@ bool StartReplay(const std::string& path) {
     replayPath = path;
     record::StartReplay(std::move(recording), StopOutOfSync);
     return true;
-}
-
-bool TakeReplayKey(int virtualKey, bool repeat) {
-    if (!record::Replaying() || virtualKey != 'F') {
-        return false;
-    }
-    if (!repeat) {
-        speed = speed == 1 ? fastSpeed : 1;
-    }
-    return true;
-}
-
-uint64_t ReplayTime(uint64_t gameTime) {
-    if (!clockStarted) {
-        clockStarted = true;
-        lastGameTime = gameTime;
-        replayTime = gameTime;
-    }
-    replayTime += (gameTime - lastGameTime) * speed;
-    lastGameTime = gameTime;
-    return replayTime;
-}
-
-uint64_t ReplaySpeed() {
-    return speed;
 }
 
 } // namespace sdlhost

@@ -4,6 +4,7 @@
 // is to.
 #include "platform/controls/pause.h"
 #include "platform/host.h"
+#include "platform/record/replay_pace.h"
 #include "platform/web/host_web.h"
 #include "platform/web/run_record_web.h"
 #include "platform/web/start_web.h"
@@ -37,7 +38,7 @@ uint64_t GameMillisecondsAt(uint64_t now) {
         started = true;
         startMilliseconds = now;
     }
-    return webhost::ReplayTime(controls::TimeNotStill(now));
+    return record::ReplayClock(controls::TimeNotStill(now));
 }
 
 uint64_t GameMilliseconds() {
@@ -52,7 +53,7 @@ void WaitForGameClock(uint64_t until, bool giveTurn) {
         // whole milliseconds of the page's (the game clock moves only as those do).
         uint64_t page = webhost::PageMilliseconds();
         double toGo = static_cast<double>(until) - static_cast<double>(GameMillisecondsAt(page));
-        double speed = static_cast<double>(webhost::ReplaySpeed());
+        double speed = static_cast<double>(record::ReplaySpeed());
         PageWaitUntil(static_cast<double>(page) + std::ceil(toGo / speed), giveTurn ? 1 : 0);
         giveTurn = false;
         webhost::LookAtPage();

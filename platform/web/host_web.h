@@ -62,14 +62,9 @@ void ToggleMute();
 void HoldSound(bool held);
 
 // replay_web.cpp
-// Called by the input for each key that goes down for the program: while a game is replayed, F
-// switches between its own pace and four times as fast. True when the key was taken so.
+// Called by the input for each key that goes down for the program: F's switch of a replay's pace
+// (record::TakeReplayPaceKey), shown on the page's label. True when the key was taken so.
 bool TakeReplayKey(int virtualKey, bool repeat);
-// Called by the clock with the game's time (less the time it stood still): the time the game is
-// to see, which runs ReplaySpeed times as fast as the game's own while a replay is played fast.
-uint64_t ReplayTime(uint64_t gameTime);
-// 1, or 4 while a replay is played fast.
-uint64_t ReplaySpeed();
 // Called by presenting: once a replay is out of sync, the canvas keeps the picture it had there.
 bool ReplayOutOfSync();
 

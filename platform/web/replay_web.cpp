@@ -6,6 +6,7 @@
 #include "platform/host.h"
 #include "platform/record/game_record.h"
 #include "platform/record/recording.h"
+#include "platform/record/replay_pace.h"
 #include "platform/web/host_web.h"
 #include "platform/web/record_web.h"
 
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr uint64_t fastSpeed = 4;
-
 // The length of the recording the page holds for a replay, -1 when it holds none.
 EM_JS(int, PageReplayLength, (), { return Module.page.replayLength(); });
 // Copies the page's recording to heap[room], length bytes.
@@ -27,15 +26,9 @@ EM_JS(void, PageReplayRefused, (const char* why),
       { Module.page.replayRefused(UTF8ToString(why)); });
 EM_JS(void, PageReplaySpeed, (int speed), { Module.page.replaySpeed(speed); });
 
-bool replaying = false;
 bool outOfSync = false;
 uint32_t outOfSyncFrame = 0;
 bool cheated = false;
-uint64_t speed = 1;
-// The replay's clock: the game's time, running speed times as fast since the last reading.
-bool clockStarted = false;
-uint64_t lastGameTime = 0;
-uint64_t replayTime = 0;
 
 // Whether the game used a cheat key (F1, F2, F3) in play: a key-down it took after play started.
 bool CheatsIn(const record::Recording& recording) {
@@ -89,8 +82,7 @@ webhost::ReplayAsked webhost::StartReplay() {
     }
     cheated = CheatsIn(recording);
     record::StartReplay(std::move(recording), StopOutOfSync);
-    replaying = true;
-    PageReplaySpeed(static_cast<int>(speed));
+    PageReplaySpeed(static_cast<int>(record::ReplaySpeed()));
     return ReplayAsked::started;
 }
 
@@ -116,30 +108,12 @@ bool webhost::ReplayOutOfSync() {
 }
 
 bool webhost::TakeReplayKey(int virtualKey, bool repeat) {
-    if (!record::Replaying() || virtualKey != 'F') {
+    uint64_t before = record::ReplaySpeed();
+    if (!record::TakeReplayPaceKey(virtualKey, repeat)) {
         return false;
     }
-    if (!repeat) {
-        speed = speed == 1 ? fastSpeed : 1;
-        PageReplaySpeed(static_cast<int>(speed));
+    if (record::ReplaySpeed() != before) {
+        PageReplaySpeed(static_cast<int>(record::ReplaySpeed()));
     }
     return true;
-}
-
-uint64_t webhost::ReplayTime(uint64_t gameTime) {
-    if (!replaying) {
-        return gameTime;
-    }
-    if (!clockStarted) {
-        clockStarted = true;
-        lastGameTime = gameTime;
-        replayTime = gameTime;
-    }
-    replayTime += (gameTime - lastGameTime) * speed;
-    lastGameTime = gameTime;
-    return replayTime;
-}
-
-uint64_t webhost::ReplaySpeed() {
-    return speed;
 }
