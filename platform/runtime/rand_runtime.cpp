@@ -2,7 +2,7 @@
 // definition in the program takes the place of the C library's (glibc's, emscripten's, the
 // Windows C runtime's), as it does for any function an archive or a shared library also provides.
 //
-// <cstdlib> is not included: its declarations differ in their exception specifications from
+// <cstdlib> is not included: its declarations differ in their noexcept and throw() from
 // one C library to the next, and these definitions must match all of them.
 #include "platform/runtime/random_generator.h"
 

@@ -28,7 +28,8 @@ constexpr const char* nameSuffix = ".vodrec";
 
 // The state folder, or empty with the reason.
 std::string StateFolder(std::string* why) {
-    // The base directory specification ignores a relative path.
+    // XDG_STATE_HOME counts only as an absolute path; a relative one is ignored, as by the
+    // desktop's other programs.
     const char* state = getenv("XDG_STATE_HOME");
     if (state != nullptr && state[0] == '/') {
         return std::string(state) + "/vod";
@@ -41,8 +42,8 @@ std::string StateFolder(std::string* why) {
     return std::string(home) + "/.local/state/vod";
 }
 
-// Makes the folder and those above it that are missing, private (0700, as the base directory
-// specification asks of its own), and makes the folder itself private if it is not.
+// Makes the folder and those above it that are missing, private (0700, as the desktop's state
+// folders are), and makes the folder itself private if it is not.
 bool MakePrivateFolder(const std::string& folder, std::string* why) {
     for (size_t slash = folder.find('/', 1); slash != std::string::npos;
          slash = folder.find('/', slash + 1)) {
