@@ -3,6 +3,7 @@
 // among them: wherever the field has an element's ink, the picture has it at the scaled place, and
 // the bricks and the paddle keep their outlines round their fills.
 #include "headless_shots.h"
+#include "tests/screen_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ using headless_shots::Extent;
 using headless_shots::ExtentAround;
 using headless_shots::Scale;
 
-constexpr uint32_t black = 0x000000;
-constexpr uint32_t white = 0xFFFFFF;
-constexpr uint32_t red = 0xFF0000;
-constexpr uint32_t green = 0x00FF00;
-constexpr uint32_t blue = 0x0000FF;
-constexpr uint32_t grey = 0x969696;
-constexpr uint32_t paddleBlue = 0x9696FF;
-constexpr uint32_t promptGreen = 0x64FF64;
-constexpr uint32_t hintGrey = 0x1E1E1E;
+using namespace screen_colours;
 
 // The title with its prompt showing; play with the miss message up (the floor line red and
 // dotted), then with the line white again; the win screen. A second game goes to the lose screen.

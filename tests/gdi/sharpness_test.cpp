@@ -2,6 +2,7 @@
 // their scaled places, the title's texts at their scaled widths, and small text as solid as at
 // the field's own size, not averaged into grey.
 #include "headless_shots.h"
+#include "tests/screen_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@ using headless_shots::Extent;
 using headless_shots::ExtentAround;
 using headless_shots::Scale;
 
-constexpr uint32_t black = 0x000000;
-constexpr uint32_t white = 0xFFFFFF;
-constexpr uint32_t paddleBlue = 0x9696FF;
+using namespace screen_colours;
 
 // A title shot with the prompt hidden, then play, with the ball in flight and one miss behind.
 constexpr const char* script = "100 shot title\n"

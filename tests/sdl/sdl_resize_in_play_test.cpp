@@ -11,6 +11,7 @@
 #include "screens/play_screen.h"
 #include "screens/surface.h"
 #include "services/window_services.h"
+#include "tests/screen_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr const char* caption = "vod resize test";
-constexpr uint32_t paddleBlue = 0x9696FF;
+using namespace screen_colours;
 
 LRESULT CALLBACK GameLikeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {

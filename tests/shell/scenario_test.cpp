@@ -7,6 +7,7 @@
 // VOD_UPDATE_EXPECTED=1 rewrites those copies from the current build instead of comparing; review
 // the difference (git diff tests/shell/expected) before committing it.
 #include "platform/headless/png_file.h"
+#include "tests/screen_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Pixel colours as the snapshots hold them (0xRRGGBB).
-constexpr uint32_t black = 0x000000;
-constexpr uint32_t white = 0xFFFFFF;
-constexpr uint32_t red = 0xFF0000;
-constexpr uint32_t green = 0x00FF00;
-constexpr uint32_t blue = 0x0000FF;
-constexpr uint32_t grey = 0x969696;
-constexpr uint32_t paddleBlue = 0x9696FF;
-constexpr uint32_t promptGreen = 0x64FF64;
-constexpr uint32_t hintGrey = 0x1E1E1E;
-constexpr uint32_t firstBrick = 0xFFCDFF; // 255, 205, 255
-constexpr uint32_t lastBrick = 0x19CD19;  // 25, 205, 25
+using namespace screen_colours;
 
 // A look at one snapshot: how many pixels of a box show a colour. With a background given, the
 // anti-aliased edges of text (mixes of the two colours) count too, and the background does not.
