@@ -1,6 +1,8 @@
 // The signs' state and layout.
 #include "platform/controls/signs.h"
 
+#include "platform/controls/pause.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,7 +15,6 @@ namespace {
 constexpr int fieldHeight = 600;
 constexpr std::chrono::milliseconds briefSignTime{1500};
 
-std::u32string lastingSign;
 std::u32string briefSign;
 std::chrono::steady_clock::time_point briefSignUntil;
 
@@ -23,21 +24,12 @@ int Scaled(double length, double scale, int least) {
 
 } // namespace
 
-void ShowLastingSign(std::u32string_view text) {
-    lastingSign = text;
-}
-
-void HideLastingSign() {
-    lastingSign.clear();
-}
-
 void ShowBriefSign(std::u32string_view text) {
     briefSign = text;
     briefSignUntil = std::chrono::steady_clock::now() + briefSignTime;
 }
 
 void ClearSigns() {
-    lastingSign.clear();
     briefSign.clear();
 }
 
@@ -46,7 +38,10 @@ std::u32string_view WantedSign() {
         return briefSign;
     }
     briefSign.clear();
-    return lastingSign;
+    if (StandingStill() && PausedByPlayer()) {
+        return pausedSign;
+    }
+    return {};
 }
 
 int SignFontHeight(int pictureHeight) {

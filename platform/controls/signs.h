@@ -13,15 +13,14 @@ inline constexpr std::u32string_view mutedSign = U"静音 / Muted";
 inline constexpr std::u32string_view soundOnSign = U"取消静音 / Sound on";
 inline constexpr std::u32string_view noSoundSign = U"无声 / No sound";
 
-// Called by a host as the player pauses (a lasting sign, until HideLastingSign) and toggles the
-// sound (a brief one, shown over the lasting one for a moment).
-void ShowLastingSign(std::u32string_view text);
-void HideLastingSign();
+// Called by a host as the player toggles the sound: a brief sign, shown for a moment over the
+// pause sign if there is one.
 void ShowBriefSign(std::u32string_view text);
-// Called by a host as its window closes: no sign is left.
+// Called by a host as its window closes: no brief sign is left.
 void ClearSigns();
 // Called by a host's presentation at each present: the text of the sign to show now, empty for
-// none. A brief sign shows for 1.5 s, then the lasting one again.
+// none. A brief sign shows for 1.5 s; otherwise the pause sign shows while the game stands still
+// because the player paused it (controls/pause.h).
 std::u32string_view WantedSign();
 
 // The sign's look: Kai, the game's own brush script ("楷书" in GBK), which every stand-in face for

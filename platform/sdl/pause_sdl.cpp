@@ -1,7 +1,6 @@
 // The SDL host standing still: while the player has paused the game or its window is minimised or
 // hidden, HostPoll blocks here with the clock stopped, the sound held and the keys let go.
 #include "platform/controls/pause.h"
-#include "platform/controls/signs.h"
 #include "platform/host.h"
 #include "platform/sdl/host_sdl.h"
 #include "platform/sdl/present_sdl.h"
@@ -36,11 +35,6 @@ void StandStill() {
             controls::NoteEnding();
             break;
         }
-        if (controls::PausedByPlayer()) {
-            controls::ShowLastingSign(controls::pausedSign);
-        } else {
-            controls::HideLastingSign();
-        }
         // The sign, and the picture again where the window was uncovered or resized.
         PresentField(standin::CurrentPicture(), {});
         // Polled, with a short sleep between: SDL's own wait wakes itself with an event sent to
@@ -60,7 +54,6 @@ void StandStill() {
     HoldSound(false);
     controls::StopStandingStill(MonotonicMilliseconds());
     NoteTickInFrameLog("resumed");
-    controls::HideLastingSign();
     if (GameWindow() != nullptr) {
         PresentField(standin::CurrentPicture(), {});
     }

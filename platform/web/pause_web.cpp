@@ -3,7 +3,6 @@
 // sign shown, taking the page's input, until the game may go on or is to end.
 #include "platform/controls/mute.h"
 #include "platform/controls/pause.h"
-#include "platform/controls/signs.h"
 #include "platform/web/host_web.h"
 
 #include <emscripten.h>
@@ -28,11 +27,6 @@ void webhost::StandStill() {
     HoldSound(true);
     ShowControlsState();
     while (WindowOpen() && controls::ShouldStandStill()) {
-        if (controls::PausedByPlayer()) {
-            controls::ShowLastingSign(controls::pausedSign);
-        } else {
-            controls::HideLastingSign();
-        }
         ShowSign();
         PageWaitForInput(lookEveryMilliseconds);
         TakeInput();
@@ -41,7 +35,6 @@ void webhost::StandStill() {
     }
     HoldSound(false);
     controls::StopStandingStill(PageMilliseconds());
-    controls::HideLastingSign();
     ShowSign();
     ShowControlsState();
 }

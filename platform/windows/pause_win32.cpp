@@ -4,20 +4,10 @@
 // the picture with the sign over it); timer ticks and keys are dropped, except Escape and the
 // close, which reach the game and end it as always.
 #include "platform/controls/pause.h"
-#include "platform/controls/signs.h"
 #include "platform/windows/host_win32.h"
 #include "platform/windows/hosted_call_win32.h"
 
 namespace {
-
-void ShowWhatIsWanted() {
-    if (controls::PausedByPlayer()) {
-        controls::ShowLastingSign(controls::pausedSign);
-    } else {
-        controls::HideLastingSign();
-    }
-    winhost::Present();
-}
 
 // One message taken while standing still: true when it goes to the game, which then ends.
 bool TakeWhileStill(MSG* message) {
@@ -66,7 +56,7 @@ namespace winhost {
 bool StandStill(MSG* forGame) {
     ReleasePads();
     controls::StartStandingStill(HostMilliseconds());
-    ShowWhatIsWanted();
+    winhost::Present();
     HoldSound(true);
     bool ending = false;
     while (!ending && GameWindow() != nullptr && controls::ShouldStandStill()) {
@@ -83,11 +73,10 @@ bool StandStill(MSG* forGame) {
             }
         }
         controls::SetOutOfSight(WindowOutOfSight());
-        ShowWhatIsWanted();
+        winhost::Present();
     }
     HoldSound(false);
     controls::StopStandingStill(HostMilliseconds());
-    controls::HideLastingSign();
     ForgetSteps();
     Present();
     return ending;

@@ -1,8 +1,9 @@
 // vod's command line, as vod and vod.exe read it: what each option sets and what is refused; the
-// host's own keys; the clock without the time the game stood still.
+// host's own keys; the clock without the time the game stood still, and the sign over it.
 #include "platform/controls/command_line.h"
 #include "platform/controls/host_keys.h"
 #include "platform/controls/pause.h"
+#include "platform/controls/signs.h"
 #include "platform/windows_api.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,28 @@ TEST(Pause, TheClockLeavesOutTheTimeStoodStill) {
     EXPECT_FALSE(controls::ShouldStandStill());
     EXPECT_TRUE(controls::ReachesWhileStill(VK_ESCAPE));
     EXPECT_FALSE(controls::ReachesWhileStill(VK_RETURN));
+    controls::ResetPause();
+}
+
+// The pause sign shows while the game stands still by the player's pause, not while it is only
+// out of sight; a brief sign shows over it, and ClearSigns leaves no brief sign.
+TEST(Pause, ThePauseSignShowsWhileThePlayersPauseHoldsTheGame) {
+    controls::ResetPause();
+    EXPECT_TRUE(controls::WantedSign().empty());
+    controls::TogglePause();
+    EXPECT_TRUE(controls::WantedSign().empty()) << "paused, but not yet standing still";
+    controls::StartStandingStill(100);
+    EXPECT_EQ(controls::WantedSign(), controls::pausedSign);
+    controls::ShowBriefSign(controls::mutedSign);
+    EXPECT_EQ(controls::WantedSign(), controls::mutedSign);
+    controls::ClearSigns();
+    EXPECT_EQ(controls::WantedSign(), controls::pausedSign);
+    controls::StopStandingStill(200);
+    EXPECT_TRUE(controls::WantedSign().empty());
+    controls::SetOutOfSight(true);
+    controls::StartStandingStill(300);
+    EXPECT_TRUE(controls::WantedSign().empty()) << "out of sight only";
+    controls::StopStandingStill(400);
     controls::ResetPause();
 }
 
