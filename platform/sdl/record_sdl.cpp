@@ -6,8 +6,8 @@
 
 #include "platform/headless/output_file.h"
 #include "platform/record/game_record.h"
+#include "platform/record/kept_games.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,15 +16,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace sdlhost {
 
 namespace {
-
-constexpr size_t gamesKept = 20;
-constexpr const char* namePrefix = "game-";
-constexpr const char* nameSuffix = ".vodrec";
 
 // The state folder, or empty with the reason.
 std::string StateFolder(std::string* why) {
@@ -78,41 +75,22 @@ bool WriteText(const std::string& path, const std::string& text, std::string* wh
     return headless::CloseOutputFile(&output, why);
 }
 
-// Whether a name is one this folder's games are kept under: game-YYYYMMDD-HHMMSS[-N].vodrec.
-bool IsGameName(const std::string& name) {
-    std::string prefix = namePrefix;
-    std::string suffix = nameSuffix;
-    if (!name.starts_with(prefix) || !name.ends_with(suffix)) {
-        return false;
-    }
-    std::string stamp = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    for (size_t i = 0; i < stamp.size(); ++i) {
-        bool dash = i == 8 || (i == 15 && stamp.size() > 16);
-        if (dash ? stamp[i] != '-' : (stamp[i] < '0' || stamp[i] > '9')) {
-            return false;
-        }
-    }
-    return stamp.size() == 15 || (stamp.size() > 16 && stamp.size() <= 20);
-}
-
 // A name no file in the folder has: the time the game ended, in UTC, and a number after it if
 // another game ended in the same second.
 std::string FreeName(const std::string& folder) {
     time_t now = time(nullptr);
     tm utc{};
     gmtime_r(&now, &utc);
-    char stamp[32];
-    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    std::string name = std::string(namePrefix) + stamp + nameSuffix;
+    std::string name = record::KeptGameName(utc, 1);
     struct stat status {};
     for (int n = 2; n < 100 && lstat((folder + "/" + name).c_str(), &status) == 0; ++n) {
-        name = std::string(namePrefix) + stamp + "-" + std::to_string(n) + nameSuffix;
+        name = record::KeptGameName(utc, n);
     }
     return name;
 }
 
-// The oldest games go, so that the last gamesKept stay. Only regular files of the games' names
-// count and go: anything else the folder holds stays.
+// The oldest games go, so that the last record::gamesKept stay. Only regular files of the games'
+// names count and go: anything else the folder holds stays.
 void KeepTheLastGames(const std::string& folder) {
     DIR* directory = opendir(folder.c_str());
     if (directory == nullptr) {
@@ -122,15 +100,14 @@ void KeepTheLastGames(const std::string& folder) {
     while (dirent* entry = readdir(directory)) {
         std::string name = entry->d_name;
         struct stat status {};
-        if (IsGameName(name) && lstat((folder + "/" + name).c_str(), &status) == 0 &&
+        if (record::IsKeptGameName(name) && lstat((folder + "/" + name).c_str(), &status) == 0 &&
             S_ISREG(status.st_mode)) {
             games.push_back(name);
         }
     }
     closedir(directory);
-    std::sort(games.begin(), games.end());
-    for (size_t i = 0; i + gamesKept < games.size(); ++i) {
-        std::string path = folder + "/" + games[i];
+    for (const std::string& name : record::GamesToRemove(std::move(games))) {
+        std::string path = folder + "/" + name;
         if (unlink(path.c_str()) != 0) {
             fprintf(stderr, "vod: cannot remove the old recording %s: %s\n", path.c_str(),
                     strerror(errno));

@@ -3,6 +3,7 @@
 // last 20 in the user's local application data (%LOCALAPPDATA%\vod) and --record's file.
 #include "platform/controls/command_line.h"
 #include "platform/record/game_record.h"
+#include "platform/record/kept_games.h"
 #include "platform/windows/host_win32.h"
 #include "platform/windows/hosted_call_win32.h"
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr size_t gamesKept = 20;
 
 // ShowCursor: the game hides the cursor as play starts.
 int WINAPI HostShowCursor(BOOL show) {
@@ -112,22 +111,27 @@ std::wstring StateFolder() {
     return folder;
 }
 
-// The recordings kept in the folder, oldest first (their names are their end's time).
-std::vector<std::wstring> KeptGames(const std::wstring& folder) {
-    std::vector<std::wstring> names;
+// The names of the folder's files (not folders, nor links), as the kept games' names are spelt:
+// a name outside ASCII is no kept game's.
+std::vector<std::string> FilesIn(const std::wstring& folder) {
+    std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\game-*.vodrec").c_str(), &found);
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return names;
     }
     do {
-        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
             0) {
-            names.push_back(found.cFileName);
+            continue;
         }
+        std::string name;
+        for (const wchar_t* c = found.cFileName; *c != L'\0'; ++c) {
+            name += *c < 0x80 ? static_cast<char>(*c) : '?';
+        }
+        names.push_back(name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -137,19 +141,20 @@ void KeepInStateFolder(const std::string& text) {
         Say("cannot keep this game's recording: no folder for it in LOCALAPPDATA");
         return;
     }
-    SYSTEMTIME now;
-    GetSystemTime(&now);
-    wchar_t name[64];
-    swprintf(name, 64, L"game-%04u%02u%02u-%02u%02u%02u.vodrec", now.wYear, now.wMonth, now.wDay,
-             now.wHour, now.wMinute, now.wSecond);
+    std::time_t now = std::time(nullptr);
+    std::tm utc = *std::gmtime(&now);
+    // A name no file has: a second game that ended in the same second gets a number.
+    std::wstring path = folder + L"\\" + Wide(record::KeptGameName(utc, 1), CP_ACP);
+    for (int n = 2; n < 100 && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; ++n) {
+        path = folder + L"\\" + Wide(record::KeptGameName(utc, n), CP_ACP);
+    }
     std::string why;
-    if (!WriteInPlace(folder + L"\\" + name, text, &why)) {
+    if (!WriteInPlace(path, text, &why)) {
         Say("cannot keep this game's recording: " + why);
         return;
     }
-    std::vector<std::wstring> kept = KeptGames(folder);
-    for (size_t i = 0; i + gamesKept < kept.size(); ++i) {
-        DeleteFileW((folder + L"\\" + kept[i]).c_str());
+    for (const std::string& name : record::GamesToRemove(FilesIn(folder))) {
+        DeleteFileW((folder + L"\\" + Wide(name, CP_ACP)).c_str());
     }
 }
 
