@@ -16,7 +16,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace sdlhost {
@@ -106,7 +105,7 @@ void KeepTheLastGames(const std::string& folder) {
         }
     }
     closedir(directory);
-    for (const std::string& name : record::GamesToRemove(std::move(games))) {
+    for (const std::string& name : record::GamesToRemove(games)) {
         std::string path = folder + "/" + name;
         if (unlink(path.c_str()) != 0) {
             fprintf(stderr, "vod: cannot remove the old recording %s: %s\n", path.c_str(),
