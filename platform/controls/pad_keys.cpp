@@ -22,4 +22,19 @@ int ControlsHolding(const PadHolds& pad, int virtualKey) {
     return holding;
 }
 
+PadKeyChange ChangePadControl(PadHolds* pad, int control, bool down, const KeySources& sources) {
+    if (pad->held[control] == down) {
+        return PadKeyChange::none;
+    }
+    int virtualKey = padControlKey[control];
+    bool heldBefore = sources.keyboardHolds(virtualKey) || sources.padsHolding(virtualKey) > 0;
+    pad->held[control] = down;
+    if (down) {
+        return heldBefore ? PadKeyChange::repeat : PadKeyChange::down;
+    }
+    return sources.keyboardHolds(virtualKey) || sources.padsHolding(virtualKey) > 0
+               ? PadKeyChange::none
+               : PadKeyChange::up;
+}
+
 } // namespace controls

@@ -25,4 +25,17 @@ bool StickHolds(int value, int side, bool heldBefore);
 // How many controls of a pad hold a virtual key.
 int ControlsHolding(const PadHolds& pad, int virtualKey);
 
+// What the key a pad's control stands for does as the control goes down or up: each control is a
+// source of the key, which goes down with the first source that holds it (a repeat when another
+// source held it already) and up with the last.
+enum class PadKeyChange { none, down, repeat, up };
+// The host's sources of a key: whether its keyboard holds it, and how many pads' controls do.
+struct KeySources {
+    bool (*keyboardHolds)(int virtualKey);
+    int (*padsHolding)(int virtualKey);
+};
+// Called by a host as it reads a pad's control: the control's new state is kept in pad, and the
+// host sends the key's change to the game. The sources are asked only when the control changes.
+PadKeyChange ChangePadControl(PadHolds* pad, int control, bool down, const KeySources& sources);
+
 } // namespace controls

@@ -32,22 +32,26 @@ struct Pad {
 };
 std::vector<Pad> pads;
 
-// A pad's control goes down or up: the key it stands for does as a key would, down with the
-// first source that holds it and up with the last.
+// A pad's control goes down or up: the key it stands for does as a key would
+// (controls::ChangePadControl).
 void SetPadControl(Pad* pad, int control, bool down) {
-    if (pad->holds.held[control] == down) {
-        return;
-    }
     int virtualKey = controls::padControlKey[control];
     if (down && virtualKey == VK_RETURN && !webhost::MadeSoundsIn()) {
         return; // taken at a later reading, once play's music is in
     }
-    bool heldBefore = webhost::PageHolds(virtualKey) || webhost::PadsHolding(virtualKey) > 0;
-    pad->holds.held[control] = down;
-    if (down) {
-        standin::KeyDown(virtualKey, heldBefore);
-    } else if (!webhost::PageHolds(virtualKey) && webhost::PadsHolding(virtualKey) == 0) {
+    switch (controls::ChangePadControl(&pad->holds, control, down,
+                                       {webhost::PageHolds, webhost::PadsHolding})) {
+    case controls::PadKeyChange::down:
+        standin::KeyDown(virtualKey, false);
+        break;
+    case controls::PadKeyChange::repeat:
+        standin::KeyDown(virtualKey, true);
+        break;
+    case controls::PadKeyChange::up:
         standin::KeyUp(virtualKey);
+        break;
+    case controls::PadKeyChange::none:
+        break;
     }
 }
 

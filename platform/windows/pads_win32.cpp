@@ -121,19 +121,22 @@ void PostKey(UINT message, int virtualKey, bool repeat) {
     PostMessageA(window, message, static_cast<WPARAM>(virtualKey), 1 | scan | flags);
 }
 
-// A pad's control goes down or up: its key does as a key would, down with the first source that
-// holds it and up with the last.
+// A pad's control goes down or up: its key does as a key would (controls::ChangePadControl).
 void SetControl(Pad* pad, int control, bool down) {
-    if (pad->holds.held[control] == down) {
-        return;
-    }
     int virtualKey = controls::padControlKey[control];
-    bool heldBefore = KeyboardHolds(virtualKey) || winhost::PadsHolding(virtualKey) > 0;
-    pad->holds.held[control] = down;
-    if (down) {
-        PostKey(WM_KEYDOWN, virtualKey, heldBefore);
-    } else if (!KeyboardHolds(virtualKey) && winhost::PadsHolding(virtualKey) == 0) {
+    switch (controls::ChangePadControl(&pad->holds, control, down,
+                                       {KeyboardHolds, winhost::PadsHolding})) {
+    case controls::PadKeyChange::down:
+        PostKey(WM_KEYDOWN, virtualKey, false);
+        break;
+    case controls::PadKeyChange::repeat:
+        PostKey(WM_KEYDOWN, virtualKey, true);
+        break;
+    case controls::PadKeyChange::up:
         PostKey(WM_KEYUP, virtualKey, false);
+        break;
+    case controls::PadKeyChange::none:
+        break;
     }
 }
 

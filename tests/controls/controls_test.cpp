@@ -1,7 +1,9 @@
 // vod's command line, as vod and vod.exe read it: what each option sets and what is refused; the
-// host's own keys; the clock without the time the game stood still, and the sign over it.
+// host's own keys; a pad's controls as sources of their keys; the clock without the time the game
+// stood still, and the sign over it.
 #include "platform/controls/command_line.h"
 #include "platform/controls/host_keys.h"
+#include "platform/controls/pad_keys.h"
 #include "platform/controls/pause.h"
 #include "platform/controls/signs.h"
 #include "platform/windows_api.h"
@@ -174,6 +176,37 @@ TEST(Pause, ThePauseSignShowsWhileThePlayersPauseHoldsTheGame) {
     EXPECT_TRUE(controls::WantedSign().empty()) << "out of sight only";
     controls::StopStandingStill(400);
     controls::ResetPause();
+}
+
+// Each of a pad's controls is a source of its key: the key goes down with the first source (a
+// repeat when another held it) and up with the last, whether the other is the keyboard or
+// another control of the same key.
+bool keyboardHoldsLeft = false;
+controls::PadHolds pad;
+bool KeyboardHolds(int virtualKey) {
+    return virtualKey == VK_LEFT && keyboardHoldsLeft;
+}
+int PadsHolding(int virtualKey) {
+    return controls::ControlsHolding(pad, virtualKey);
+}
+
+TEST(PadKeys, AKeyGoesDownWithItsFirstSourceAndUpWithItsLast) {
+    using controls::PadKeyChange;
+    const controls::KeySources sources{KeyboardHolds, PadsHolding};
+    auto change = [&](int control, bool down) {
+        return controls::ChangePadControl(&pad, control, down, sources);
+    };
+    EXPECT_EQ(change(controls::padLeft, true), PadKeyChange::down);
+    EXPECT_EQ(change(controls::padLeft, true), PadKeyChange::none);
+    EXPECT_EQ(change(controls::stickLeft, true), PadKeyChange::repeat);
+    EXPECT_EQ(change(controls::padLeft, false), PadKeyChange::none);
+    EXPECT_EQ(change(controls::stickLeft, false), PadKeyChange::up);
+    keyboardHoldsLeft = true;
+    EXPECT_EQ(change(controls::padLeft, true), PadKeyChange::repeat);
+    EXPECT_EQ(change(controls::padLeft, false), PadKeyChange::none);
+    keyboardHoldsLeft = false;
+    EXPECT_EQ(change(controls::padA, true), PadKeyChange::down);
+    EXPECT_EQ(change(controls::padA, false), PadKeyChange::up);
 }
 
 } // namespace
