@@ -5,6 +5,7 @@
 #include "platform/headless/output_file.h"
 #include "platform/headless/record_headless.h"
 #include "platform/host.h"
+#include "platform/record/recording_file.h"
 
 #include <cerrno>
 #include <cmath>
@@ -188,49 +189,11 @@ std::string ParseArguments(int argc, char** argv, Options* options) {
     return "";
 }
 
-// What stands at a path that should be a regular file, for a message.
-const char* KindOf(mode_t mode) {
-    return S_ISDIR(mode)    ? "a directory"
-           : S_ISFIFO(mode) ? "a named pipe"
-           : S_ISCHR(mode)  ? "a character device"
-           : S_ISBLK(mode)  ? "a block device"
-           : S_ISSOCK(mode) ? "a socket"
-                            : "something else";
-}
-
 // Reads a script, which must be a regular file: a named pipe or a device could keep the run
 // waiting for ever (for a writer, or for one that never closes). Reads at most one byte more
 // than a script may hold, so that a too large one still reaches the parser's size check.
 bool ReadScript(const std::string& path, std::string* text, std::string* error) {
-    // Without O_NONBLOCK, opening a named pipe would itself wait for a writer.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = strerror(errno);
-        return false;
-    }
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        *error = std::string("it is ") + KindOf(status.st_mode) + ", not a regular file";
-        close(fd);
-        return false;
-    }
-    text->resize(headless::maxScriptBytes + 1);
-    size_t got = 0;
-    while (got < text->size()) {
-        ssize_t count = read(fd, text->data() + got, text->size() - got);
-        if (count == 0) {
-            break;
-        }
-        if (count < 0 && errno != EINTR) {
-            *error = strerror(errno);
-            close(fd);
-            return false;
-        }
-        got += count > 0 ? static_cast<size_t>(count) : 0;
-    }
-    close(fd);
-    text->resize(got);
-    return true;
+    return record::ReadRegularFile(path, headless::maxScriptBytes, text, error);
 }
 
 // Makes the directory that --out names, or checks the one it names; false with one line of
