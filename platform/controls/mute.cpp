@@ -26,10 +26,6 @@ bool Muted() {
     return muted.load();
 }
 
-void ResetMute() {
-    muted.store(false);
-}
-
 std::u32string_view SignOfToggle(SoundToggle toggle) {
     switch (toggle) {
     case SoundToggle::muted:

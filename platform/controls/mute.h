@@ -14,8 +14,6 @@ enum class SoundToggle { muted, unmuted, noSound };
 SoundToggle ToggleMute(bool outputAvailable);
 // Read by the hosts' sound outputs, also on their audio threads.
 bool Muted();
-// Called by a host as its sound output closes for good, and by tests.
-void ResetMute();
 
 // The brief sign that says what the sound key did.
 std::u32string_view SignOfToggle(SoundToggle toggle);

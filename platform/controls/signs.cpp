@@ -2,6 +2,7 @@
 #include "platform/controls/signs.h"
 
 #include "platform/controls/pause.h"
+#include "platform/field/field_size.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +13,7 @@ namespace controls {
 
 namespace {
 
-constexpr int fieldHeight = 600;
+constexpr int fieldHeight = standin::framebufferHeight;
 constexpr std::chrono::milliseconds briefSignTime{1500};
 
 std::u32string briefSign;

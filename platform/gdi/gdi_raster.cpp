@@ -568,8 +568,8 @@ void DrawScaledRectangle(const Canvas& canvas, const FieldToPicture& map, int le
     if (left == right || top == bottom || (right - left == 1 && bottom - top == 1)) {
         return; // as DrawRectangle: nothing for an empty or a one-pixel box
     }
-    // Any int coordinates map without overflow (FieldToPicture works in 128 bits), and the
-    // boxes are clipped to the picture as they are filled.
+    // Any int coordinates map without overflow (FieldToPicture works in 64 bits for them, in 128
+    // beyond), and the boxes are clipped to the picture as they are filled.
     auto columns = [&map](long long a, long long b) { return map.Columns(a, b); };
     auto rows = [&map](long long a, long long b) { return map.Rows(a, b); };
     if (pen.style == PenStyle::none) {

@@ -157,6 +157,32 @@ void NoteAnswer(bool found, uint32_t message) {
     paintTaken = found && message == paintMessage;
 }
 
+// Neither recording nor replaying, with nothing of an earlier game kept.
+void Reset() {
+    mode = Mode::live;
+    anyFrame = false;
+    frame = 0;
+    readsInFrame = 0;
+    timerTaken = false;
+    paintTaken = false;
+    tickRead = false;
+    playStarted = false;
+    drewScore = drewBricks = drewBall = false;
+    drawn = SyncCheck{};
+    frameEvents.clear();
+    recordedLines.clear();
+    tooLong = false;
+    ended = false;
+    startTick = 0;
+    endStatus = 0;
+    std::fill(std::begin(recordedDown), std::end(recordedDown), false);
+    replay = Recording{};
+    nextEvent = 0;
+    divergenceHandler = nullptr;
+    std::fill(std::begin(replayedDown), std::end(replayedDown), false);
+    replayedPaintErases = false;
+}
+
 } // namespace
 
 void StartRecording() {
@@ -211,35 +237,6 @@ void StopReplay() {
     if (mode == Mode::replaying) {
         mode = Mode::over;
     }
-}
-
-uint32_t CurrentFrame() {
-    return frame;
-}
-
-void Reset() {
-    mode = Mode::live;
-    anyFrame = false;
-    frame = 0;
-    readsInFrame = 0;
-    timerTaken = false;
-    paintTaken = false;
-    tickRead = false;
-    playStarted = false;
-    drewScore = drewBricks = drewBall = false;
-    drawn = SyncCheck{};
-    frameEvents.clear();
-    recordedLines.clear();
-    tooLong = false;
-    ended = false;
-    startTick = 0;
-    endStatus = 0;
-    std::fill(std::begin(recordedDown), std::end(recordedDown), false);
-    replay = Recording{};
-    nextEvent = 0;
-    divergenceHandler = nullptr;
-    std::fill(std::begin(replayedDown), std::end(replayedDown), false);
-    replayedPaintErases = false;
 }
 
 DWORD TickRead(DWORD live) {

@@ -41,11 +41,6 @@ bool Replaying();
 // Called by the window manager when the player ends a replay (Escape, the close button): from the
 // next call on the game takes its live input, and nothing more is checked.
 void StopReplay();
-// The frame the game is in: the number of its PeekMessageA calls so far, less one.
-uint32_t CurrentFrame();
-
-// Called by tests between cases: neither recording nor replaying.
-void Reset();
 
 // ---- Hooks: called by the platform's versions of the game's calls
 // ---------------------------------

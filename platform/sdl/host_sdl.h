@@ -16,7 +16,7 @@ uint64_t MonotonicMilliseconds();
 // The program's tick count: milliseconds since the system started, less the time it stood still.
 DWORD GameMilliseconds();
 
-// ---- The window (video_sdl.cpp) ----
+// ---- The window (window_sdl.cpp) ----
 // The game's window, or nullptr before it opens and after it closes.
 SDL_Window* GameWindow();
 // Called on the fullscreen key: fullscreen on the window's display, or back.
@@ -31,8 +31,8 @@ void OnKeyDown(const SDL_KeyboardEvent& key);
 void OnKeyUp(const SDL_KeyboardEvent& key);
 // Whether a key of the keyboard holds this virtual key.
 bool KeyboardHolds(int virtualKey);
-// Called when the window opens, when it loses the focus and as the game starts to stand still:
-// without the focus no releases arrive, so every key held (keyboard and pads) is let go now.
+// Called when the window loses the focus and as the game starts to stand still: without the
+// focus no releases arrive, so every key held (keyboard and pads) is let go now.
 void ReleaseAllKeys();
 // Called when the window opens: no key is held.
 void ForgetKeys();
@@ -55,8 +55,6 @@ void ReleasePads();
 // Called by HostPoll while the game is to stand still: blocks, taking the window's events, until
 // it may go on or is to end.
 void StandStill();
-
-// ---- Replaying (replay_sdl.cpp) ----
 
 // ---- Events (host_sdl.cpp) ----
 // Called by HostPoll and while standing still, for every SDL event.

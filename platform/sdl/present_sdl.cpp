@@ -120,13 +120,15 @@ void NoteSignChanges(const standin::Picture& picture, std::span<const standin::R
     if (wanted.empty()) {
         shownSign = ShownSign{};
     } else {
-        SignLayout layout = LayOutSign(wanted, picture.width, picture.height);
+        // The same sign keeps its band; it is laid out (its font found and its text measured)
+        // only when it is new or drawn over, not at every present of a pause.
         bool redraw = !sameSign;
-        standin::RowBand band{layout.box.top, layout.box.top + layout.box.height};
         for (const standin::RowBand& rows : drawn) {
-            redraw = redraw || Overlaps(rows, band);
+            redraw = redraw || Overlaps(rows, shownSign.band);
         }
         if (redraw) {
+            SignLayout layout = LayOutSign(wanted, picture.width, picture.height);
+            standin::RowBand band{layout.box.top, layout.box.top + layout.box.height};
             shownSign.text = wanted;
             shownSign.pictureWidth = picture.width;
             shownSign.pictureHeight = picture.height;

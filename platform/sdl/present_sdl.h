@@ -26,9 +26,9 @@ void FieldSizeInWindow(int* width, int* height);
 // Called by HostPresent with the program's picture and the rows drawn on since the last call:
 // puts the rows that changed on the screen before it returns, with the sign over them
 // (controls::WantedSign), drawn over the picture's rows as they are put and taken away by
-// putting those rows again. A picture
-// equal to the one shown is not put again, unless the window (ShowAgain) or the sign has changed
-// since. The host calls it with no rows while the program stands still, for the sign.
+// putting those rows again. A picture equal to the one shown is not put again, unless the window
+// (ShowAgain) or the sign has changed since. The host calls it with no rows while the program
+// stands still, for the sign.
 void PresentField(const standin::Picture& picture, std::span<const standin::RowBand> drawn);
 // Called on exposure and size changes: the next PresentField shows its whole picture even if it
 // has not changed.

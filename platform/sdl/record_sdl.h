@@ -1,5 +1,6 @@
 // vod's recorded games on Linux: every game played kept in the state folder, --record's file, and
-// --replay. What vod's main asks of them; the keyboard's and the clock's part is in host_sdl.h.
+// --replay. What vod's main asks of them; the keyboard's and the clock's part of a replay's pace
+// is platform/record/replay_pace.h.
 #pragma once
 
 #include <string>

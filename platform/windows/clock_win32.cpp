@@ -121,14 +121,9 @@ void NoteStep(double at, bool exact) {
             intervalCount = std::min(intervalCount + 1, intervalsKept);
             // The median: an early step (another program's call moved the count) or a late
             // wake-up does not move it.
-            double sorted[intervalsKept] = {};
-            for (int i = 0; i < intervalCount; ++i) {
-                int at = i;
-                for (; at > 0 && sorted[at - 1] > intervals[i]; --at) {
-                    sorted[at] = sorted[at - 1];
-                }
-                sorted[at] = intervals[i];
-            }
+            double sorted[intervalsKept];
+            std::copy_n(intervals, intervalCount, sorted);
+            std::nth_element(sorted, sorted + intervalCount / 2, sorted + intervalCount);
             stepPeriod = sorted[intervalCount / 2];
         }
     }

@@ -71,9 +71,9 @@ bool TakeHostKey(const MSG& message);
 // Called as a frame's wait begins, once the frame is on the window, and while standing still:
 // reads the connected pads; a control that goes down or up posts its key's WM_KEYDOWN or
 // WM_KEYUP. While the game stands still only Back (Escape) is posted. The empty slots are looked
-// at only where emptySlotsToo (PeekMessageA, before the game's frame begins), soon after the
-// system says its devices changed and otherwise every few seconds: a look at an empty slot can
-// cost a search for devices.
+// at only where emptySlotsToo (PeekMessageA before the game's frame begins, and the standing-still
+// loop), soon after the system says its devices changed and otherwise every few seconds: a look
+// at an empty slot can cost a search for devices.
 void PollPads(bool emptySlotsToo);
 // Called by the window procedure on WM_DEVICECHANGE: a pad may have been plugged in.
 void NoteDevicesChanged();

@@ -16,11 +16,6 @@ namespace {
 // Keys held down as one of the host's keys: their repeats and their release are the host's too.
 bool heldForHost[256];
 
-// PeekMessageA: the game takes at most one message per frame here, so this is where a finished
-// frame that did not wait reaches the window, the pads' empty slots are looked at now and then,
-// and host keys are kept from the game. Little more is done before the real call: under Wine the
-// tick count steps 16 ms after the game's last call that reached Wine's server, so work added
-// between a frame's wait and that call would lengthen every frame.
 // The message the game is to take, if any, from the queue as the host leaves it to the game.
 BOOL TakeForGame(LPMSG message, HWND hwnd, UINT first, UINT last, UINT remove) {
     winhost::NoteOtherCall();
@@ -47,6 +42,11 @@ BOOL TakeForGame(LPMSG message, HWND hwnd, UINT first, UINT last, UINT remove) {
     }
 }
 
+// PeekMessageA: the game takes at most one message per frame here, so this is where a finished
+// frame that did not wait reaches the window, the pads' empty slots are looked at now and then,
+// and host keys are kept from the game. Little more is done before the real call: under Wine the
+// tick count steps 16 ms after the game's last call that reached Wine's server, so work added
+// between a frame's wait and that call would lengthen every frame.
 BOOL WINAPI HostPeekMessageA(LPMSG message, HWND hwnd, UINT first, UINT last, UINT remove) {
     if (winhost::GameWindow() == nullptr) {
         return realPeekMessageA(message, hwnd, first, last, remove);

@@ -51,10 +51,9 @@ bool TimeToLookAtEmptySlots() {
     }
     bool justChanged = devicesChanged && now - devicesChangedAt < 3000;
     uint64_t every = justChanged ? 500 : 5000;
-    if (emptySlotsPolled && now - emptySlotsPolledAt < every) {
+    if (now - emptySlotsPolledAt < every) {
         return false;
     }
-    emptySlotsPolled = true;
     emptySlotsPolledAt = now;
     return true;
 }

@@ -29,7 +29,8 @@ struct Bitmap {
     int height = 0;
 };
 
-Bitmap MakeBitmap(int width, int height) {
+// The description of 32-bit pixels, rows top down, that this host's bitmaps and puts use.
+BITMAPINFO TopDownInfo(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -37,6 +38,11 @@ Bitmap MakeBitmap(int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+Bitmap MakeBitmap(int width, int height) {
+    BITMAPINFO info = TopDownInfo(width, height);
     void* bits = nullptr;
     Bitmap bitmap;
     bitmap.handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -48,15 +54,9 @@ Bitmap MakeBitmap(int width, int height) {
     return bitmap;
 }
 
-// Puts rows [first, first + count) of a bitmap's pixels on a device context at (0, top).
+// Puts count rows of pixels, width each, from rows on a device context at (0, top).
 void PutRows(HDC target, int top, const uint32_t* rows, int width, int count) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -count;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownInfo(width, count);
     SetDIBitsToDevice(target, 0, top, static_cast<DWORD>(width), static_cast<DWORD>(count), 0, 0, 0,
                       static_cast<UINT>(count), rows, &info, DIB_RGB_COLORS);
 }
@@ -279,13 +279,7 @@ void SizeSurface(int clientWidth, int clientHeight) {
         HDC scratch = CreateCompatibleDC(nullptr);
         HGDIOBJ before = realSelectObject(scratch, sized.handle);
         SetStretchBltMode(scratch, HALFTONE);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = picture.width;
-        info.bmiHeader.biHeight = -field.height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = TopDownInfo(picture.width, field.height);
         StretchDIBits(scratch, placed.x, placed.y, placed.width, placed.height, field.x, 0,
                       field.width, field.height,
                       picture.pixels + static_cast<size_t>(field.y) * picture.width, &info,

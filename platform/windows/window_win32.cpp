@@ -39,7 +39,7 @@ UINT SystemDpi() {
 
 // The frame around a client area of this style at this DPI: left and right together, and the
 // caption with the bottom edge.
-void FrameOf(DWORD style, DWORD exStyle, UINT dpi, int* frameX, int* frameY, RECT* around) {
+void FrameOf(DWORD style, DWORD exStyle, UINT dpi, int* frameX, int* frameY) {
     RECT rect{0, 0, 0, 0};
     auto adjustForDpi =
         User32Call<BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
@@ -49,7 +49,6 @@ void FrameOf(DWORD style, DWORD exStyle, UINT dpi, int* frameX, int* frameY, REC
     }
     *frameX = rect.right - rect.left;
     *frameY = rect.bottom - rect.top;
-    *around = rect;
 }
 
 standin::Placement WorkAreaAt(int x, int y) {
@@ -140,8 +139,7 @@ HWND WINAPI HostCreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR caption,
     UINT dpi = SystemDpi();
     int frameX = 0;
     int frameY = 0;
-    RECT around{};
-    FrameOf(style & ~WS_VISIBLE, exStyle, dpi, &frameX, &frameY, &around);
+    FrameOf(style & ~WS_VISIBLE, exStyle, dpi, &frameX, &frameY);
     bool anywhere = x == CW_USEDEFAULT;
     int askedX = anywhere ? 0 : x;
     int askedY = anywhere ? 0 : y;
