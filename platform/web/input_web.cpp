@@ -44,17 +44,8 @@ EM_JS(int, PageNextInput, (), { return Module.page.nextInput(); });
 EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, PageToggleFullscreen, (), { Module.page.toggleFullscreen(); });
 
-// The host's own keys, which the game does not use: the program never sees them go down.
-// True when the key was one.
-bool TakeHostKey(int virtualKey, bool alt, bool repeat) {
-    controls::HostKey hostKey = controls::HostKeyOf(virtualKey, alt);
-    if (hostKey == controls::HostKey::none) {
-        return false;
-    }
-    heldForHost[virtualKey] = true;
-    if (repeat) {
-        return true;
-    }
+// What a host key, or the page's button for it, does.
+void ActOnHostKey(controls::HostKey hostKey) {
     switch (hostKey) {
     case controls::HostKey::pause:
         controls::TogglePause();
@@ -68,6 +59,19 @@ bool TakeHostKey(int virtualKey, bool alt, bool repeat) {
         break;
     case controls::HostKey::none:
         break;
+    }
+}
+
+// The host's own keys, which the game does not use: the program never sees them go down.
+// True when the key was one.
+bool TakeHostKey(int virtualKey, bool alt, bool repeat) {
+    controls::HostKey hostKey = controls::HostKeyOf(virtualKey, alt);
+    if (hostKey == controls::HostKey::none) {
+        return false;
+    }
+    heldForHost[virtualKey] = true;
+    if (!repeat) {
+        ActOnHostKey(hostKey);
     }
     return true;
 }
@@ -116,10 +120,9 @@ void OnKeyUp(int virtualKey) {
 
 void OnButton(int button) {
     if (button == pauseButton) {
-        controls::TogglePause();
-        webhost::ShowControlsState();
+        ActOnHostKey(controls::HostKey::pause);
     } else if (button == muteButton) {
-        webhost::ToggleMute();
+        ActOnHostKey(controls::HostKey::mute);
     }
 }
 

@@ -17,7 +17,6 @@ bool windowOpen = false;
 EM_JS(void, PageOpen, (const char* caption), { Module.page.open(UTF8ToString(caption), Module); });
 EM_JS(int, PageAreaWidth, (), { return Module.page.areaWidth(); });
 EM_JS(int, PageAreaHeight, (), { return Module.page.areaHeight(); });
-EM_JS(void, PageClose, (), { Module.page.close(); });
 EM_JS(void, PageShowCursor, (int visible), { Module.page.showCursor(visible); });
 EM_JS(void, PageSetImage,
       (int isCursor, const void* argb, int width, int height, int hotX, int hotY),
@@ -57,7 +56,6 @@ void HostCloseWindow() {
     webhost::NoteHostCall();
     windowOpen = false;
     webhost::HideSign();
-    PageClose();
 }
 
 // Called where the program shows its picture: the rows that changed go to the canvas, and the

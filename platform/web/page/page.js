@@ -55,7 +55,6 @@ const host = {
     run.windowOpen = true;
     moveOn("title");
   },
-  close() {},
   areaWidth: () => Math.round(area.width * area.ratio),
   areaHeight: () => Math.round(area.height * area.ratio),
   placeCanvas,
@@ -88,7 +87,8 @@ window.addEventListener("error", (event) => {
   if (!run.firstFrameShown) fail("The page stopped on an error.", event.message);
 });
 window.vodStart.started();
-window.vod = { host, input, sound, layOut };
+// The host object, for the tests' hooks and the screenshots' render to reach.
+window.vod = { host };
 listen(stage, canvas, controls);
 listenToButtons();
 followInput();

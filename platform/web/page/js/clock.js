@@ -52,8 +52,8 @@ document.addEventListener("visibilitychange", () => {
   if (document.hidden) wake("hidden");
 });
 
-// Starts a wait that calls wakeUp once, when done() says so at a step or a reason it ends on
-// comes; step(again) is run first and again whenever again() is called.
+// Starts a wait that calls wakeUp once, when a step calls end() or a reason it ends on comes;
+// step(again, end) is run first and again whenever again() is called.
 function waitFor(wakeUp, endsOn, step) {
   let over = false;
   const end = () => {

@@ -1,6 +1,6 @@
-// The game's recordings, made while the page loads by a worker running the generator that made
-// them (sounds.js): file name -> bytes, as each arrives. The program takes each into the room it
-// keeps for it once all are made, before play starts (take).
+// The game's sounds, made while the page loads by a worker running the generator that made the
+// committed ones (sounds.js): file name -> bytes, as each arrives. The program takes each into
+// the room it keeps for it once all are made, before play starts (take).
 import { fail } from "./notice.js";
 
 export const madeSounds = {
