@@ -208,11 +208,16 @@ def canvas_pixels(browser):
 CANVAS_SETTLED = "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))"
 
 
+def base64url(data):
+    """Bytes in base64url without padding, as a link carries them."""
+    return base64.urlsafe_b64encode(data).rstrip(b"=").decode()
+
+
 def link_payload(text):
     """A recording's link payload, as the page writes it: raw deflate, then base64url without
     padding."""
     packer = zlib.compressobj(9, zlib.DEFLATED, -15)
-    return base64.urlsafe_b64encode(packer.compress(text) + packer.flush()).rstrip(b"=").decode()
+    return base64url(packer.compress(text) + packer.flush())
 
 
 def recording_in(payload):

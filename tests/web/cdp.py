@@ -175,9 +175,14 @@ class Browser:
 
     def key(self, code, virtual_key, key=None):
         """A press and release of one key, as the keyboard would deliver them."""
-        for kind in ("rawKeyDown", "keyUp"):
-            self.send("Input.dispatchKeyEvent", type=kind, code=code, key=key or code,
-                      windowsVirtualKeyCode=virtual_key, nativeVirtualKeyCode=virtual_key)
+        self.hold(code, virtual_key, True, key)
+        self.hold(code, virtual_key, False, key)
+
+    def hold(self, code, virtual_key, down, key=None):
+        """One key going down (held until it goes up) or up."""
+        self.send("Input.dispatchKeyEvent", type="rawKeyDown" if down else "keyUp", code=code,
+                  key=key or code, windowsVirtualKeyCode=virtual_key,
+                  nativeVirtualKeyCode=virtual_key)
 
     def touch(self, kind, points):
         """A touch event: kind touchStart, touchMove or touchEnd, points [(x, y, id), ...] the

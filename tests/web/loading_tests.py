@@ -45,7 +45,7 @@ RETRY = "[...document.querySelectorAll('#notice button')].some(b => b.innerText.
 
 
 def wait_for_words(page, expected, what, timeout=30):
-    """The page says expected, and offers to try again."""
+    """Waits until the page says expected (its callers look for the retry themselves)."""
     deadline = time.monotonic() + timeout
     while expected not in page.text("body"):
         if time.monotonic() > deadline:

@@ -90,8 +90,7 @@ def test_play(args):
         if max(steps[:2]) < 0.5:
             raise AssertionError("the music ends in well under 5 ms")
 
-        browser.wait_for("document.getElementById('end').classList.contains('shown')", 30,
-                         "the end panel")
+        browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
         panel = page.text("#end")
         shot(page, args.out, "end")
         if "You won" not in panel or "Effective score" not in panel:
@@ -124,8 +123,7 @@ def test_lose(args):
         browser.key("F2", 113)
         browser.wait_for("colourCount(0, 255, 0) > 500", 30, "the lose screen's green caption")
         shot(page, args.out, "lose")
-        browser.wait_for("document.getElementById('end').classList.contains('shown')", 30,
-                         "the end panel")
+        browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
         panel = page.text("#end")
         if "You lost" not in panel:
             raise AssertionError(f"the end panel does not say the game was lost: {panel!r}")
@@ -142,14 +140,12 @@ def test_escape(args):
         # A key held while the page loses the focus is released: no key-up would ever come.
         hold_moves_paddle(
             browser,
-            lambda: browser.send("Input.dispatchKeyEvent", type="rawKeyDown", code="ArrowRight",
-                                 key="ArrowRight", windowsVirtualKeyCode=39),
+            lambda: browser.hold("ArrowRight", 39, True),
             lambda: browser.evaluate("window.dispatchEvent(new Event('blur'))"),
             +1, "focus loss")
         print("focus loss releases held keys")
         browser.key("Escape", 27)
-        browser.wait_for("document.getElementById('end').classList.contains('shown')", 30,
-                         "the end of the run")
+        browser.wait_for(END_PANEL_SHOWN, 30, "the end of the run")
         panel = page.text("#end")
         if "You left the game" not in panel:
             raise AssertionError(f"the end panel does not say the game was left: {panel!r}")
@@ -322,11 +318,9 @@ def test_pause(args):
             frames = browser.evaluate("frameTimes.length")
             # Keys other than Escape are dropped while paused: Right held moves nothing.
             paddle = browser.evaluate("paddleMiddle()")
-            browser.send("Input.dispatchKeyEvent", type="rawKeyDown", code="ArrowRight",
-                         key="ArrowRight", windowsVirtualKeyCode=39)
+            browser.hold("ArrowRight", 39, True)
             time.sleep(0.5)
-            browser.send("Input.dispatchKeyEvent", type="keyUp", code="ArrowRight",
-                         key="ArrowRight", windowsVirtualKeyCode=39)
+            browser.hold("ArrowRight", 39, False)
             still = browser.evaluate("[frameTimes.length, paddleMiddle()]")
             if still[0] > frames + 1 or still[1] != paddle:
                 raise AssertionError(f"the game went on while paused: {still[0] - frames} frames, "

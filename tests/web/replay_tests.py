@@ -2,7 +2,6 @@
 links, bad links, a game played live in the page replayed on vod-headless and watched again, a
 replay's keys, and the runs the page keeps (browser_test.py runs them)."""
 
-import base64
 import json
 import os
 import subprocess
@@ -12,8 +11,8 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_hooks  # noqa: E402
 from browser_page import (CANVAS_SETTLED, END_PANEL_SHOWN, PLAYING, SIGN, Page,  # noqa: E402
-                          canvas_pixels, click, decode_png, kept_runs, link_payload, middle_of,
-                          recording_in, wait_for_sign)
+                          base64url, canvas_pixels, click, decode_png, kept_runs, link_payload,
+                          middle_of, recording_in, wait_for_sign)
 
 # The page's bounds on a link (js/recording_link.js) and on what it keeps (js/recordings.js).
 MAX_LINK_CHARACTERS = 2000000
@@ -139,8 +138,6 @@ def test_start_columns(args):
         page.close()
 
 
-def base64url(data):
-    return base64.urlsafe_b64encode(data).rstrip(b"=").decode()
 
 
 def test_bad_links(args):
@@ -201,11 +198,6 @@ def test_bad_links(args):
         page.close()
 
 
-def hold(browser, code, virtual_key, down):
-    browser.send("Input.dispatchKeyEvent", type="rawKeyDown" if down else "keyUp", code=code,
-                 key=code, windowsVirtualKeyCode=virtual_key)
-
-
 def test_recorded_in_page(args):
     """A game played live in the page is kept, and replays on vod-headless with the same status,
     no divergence and the page's last picture; watched again from the end panel, it ends as
@@ -216,12 +208,12 @@ def test_recorded_in_page(args):
         browser.key("Enter", 13)
         browser.wait_for(PLAYING, 30, "play")
         # Keys held long enough for several frames, one over the other, and F3's points.
-        hold(browser, "ArrowRight", 39, True)
+        browser.hold("ArrowRight", 39, True)
         browser.wait_for("paddleMiddle() > 420", 30, "the paddle to move right")
-        hold(browser, "ArrowLeft", 37, True)
-        hold(browser, "ArrowRight", 39, False)
+        browser.hold("ArrowLeft", 37, True)
+        browser.hold("ArrowRight", 39, False)
         browser.wait_for("paddleMiddle() < 400", 30, "the paddle to move left")
-        hold(browser, "ArrowLeft", 37, False)
+        browser.hold("ArrowLeft", 37, False)
         browser.key("F3", 114)
         # More than a second of play's frames (15 ms each on the game's clock): a timer tick, and
         # a sync check.
