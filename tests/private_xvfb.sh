@@ -36,3 +36,20 @@ stop_display() {
         XVFB_PID=
     fi
 }
+
+# Starts openbox on the private display and waits until it manages windows: it runs its start-up
+# command then (claiming the screen comes earlier; a window mapped in between is lost). Sets
+# WM_PID; a window manager that does not start ends the test.
+start_window_manager() {
+    openbox --sm-disable --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    local deadline=$((SECONDS + 20))
+    until [[ -e "$WORK/wm-ready" ]]; do
+        if ((SECONDS >= deadline)) || ! kill -0 "$WM_PID" 2>/dev/null; then
+            echo "openbox did not start:" >&2
+            cat "$WORK/openbox.log" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+}

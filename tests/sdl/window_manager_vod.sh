@@ -42,22 +42,6 @@ fail() {
     FAILURES=$((FAILURES + 1))
 }
 
-# start_window_manager: openbox on the private display, once it manages windows: it runs its
-# start-up command then. (Claiming the screen comes earlier; a window mapped in between is lost.)
-start_window_manager() {
-    openbox --sm-disable --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
-    WM_PID=$!
-    local deadline=$((SECONDS + 20))
-    until [[ -e "$WORK/wm-ready" ]]; do
-        if ((SECONDS >= deadline)) || ! kill -0 "$WM_PID" 2>/dev/null; then
-            echo "openbox did not start:" >&2
-            cat "$WORK/openbox.log" >&2
-            exit 1
-        fi
-        sleep 0.05
-    done
-}
-
 # start_vod: vod with its frame log, and SDL's disk driver writing what the device plays to
 # heard.raw in real time; waits for its window (WINDOW).
 start_vod() {

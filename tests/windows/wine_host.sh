@@ -32,7 +32,7 @@ WORK=$(mktemp -d "$(dirname "$template")/host-$scenario.XXXXXX")
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C
 FAILURES=0
 vod_pid=
-wm_pid=
+WM_PID=
 # shellcheck source=../shell/x_display.sh
 source "$shell_tests/x_display.sh"
 
@@ -43,8 +43,8 @@ cleanup() {
     fi
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
-    if [[ -n "$wm_pid" ]]; then
-        kill "$wm_pid" 2>/dev/null
+    if [[ -n "$WM_PID" ]]; then
+        kill "$WM_PID" 2>/dev/null
     fi
     stop_display
     if ((FAILURES == 0)); then
@@ -65,20 +65,6 @@ fail() {
 "$shell_tests/wine_prefix.sh" clone "$template" "$WINEPREFIX"
 cp "$vod_exe" "$WORK/vod.exe"
 
-# start_window_manager: openbox, once it manages windows (it runs its start-up command then).
-start_window_manager() {
-    openbox --sm-disable --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
-    wm_pid=$!
-    local deadline=$((SECONDS + 20))
-    until [[ -e "$WORK/wm-ready" ]]; do
-        if ((SECONDS >= deadline)); then
-            fail "openbox did not start"
-            exit 1
-        fi
-        sleep 0.05
-    done
-}
-
 # start_vod [ARGS...]: vod.exe, its window (WINDOW_ID and the client's place) and its title.
 start_vod() {
     wine "$WORK/vod.exe" "$@" >"$WORK/wine.log" 2>&1 &
@@ -90,7 +76,7 @@ start_vod() {
     fi
     WINDOW_ID=$(xdotool search --name '^vod$' | head -n1)
     # With no window manager the focus follows the pointer, which is over the window.
-    if [[ -n "$wm_pid" ]]; then
+    if [[ -n "$WM_PID" ]]; then
         wait_for_focus
     fi
 }
@@ -169,9 +155,6 @@ probe() { wine "$window_probe" "$@" 2>/dev/null | tr -d '\r' || true; }
 # window_rect: "L T R B" of the game's window, frame included, as the window system has it.
 window_rect() { probe WINDCLASS1 vod | sed -n 's/.* rect \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\) .*/\1/p'; }
 
-# grab_field OUT: the client area now (the field at the window's size).
-grab_field() { grab_client "$1"; }
-
 case "$scenario" in
 resize)
     # A window made 1.5 times the field draws the field at 1200 x 900 itself: the oval at its
@@ -240,28 +223,28 @@ pause)
     start_window_manager
     start_vod
     start_play 100 60
-    # count_sign FILE: pixels of the sign's light rim around the field's middle.
+    # sign_rim FILE: pixels of the sign's light rim around the field's middle.
     sign_rim() { count_where "$1" 250 300 300 150 'abs(r-0.878)<0.02&&abs(g-0.878)<0.02&&abs(b-0.878)<0.02'; }
     for key in p Pause; do
         xdotool key "$key"
         deadline=$((SECONDS + 15))
-        while grab_field "$WORK/paused-1.png" && (($(sign_rim "$WORK/paused-1.png") < 100)); do
+        while grab_client "$WORK/paused-1.png" && (($(sign_rim "$WORK/paused-1.png") < 100)); do
             ((SECONDS < deadline)) || { fail "$key: no pause sign"; break; }
             sleep 0.1
         done
         # Standing still: the field, its score line and its clock do not move.
         sleep 1.5
-        grab_field "$WORK/paused-2.png"
+        grab_client "$WORK/paused-2.png"
         changed=$(compare -metric AE "$WORK/paused-1.png" "$WORK/paused-2.png" null: 2>&1 || true)
         [[ "$changed" == 0 ]] || fail "$key: $changed pixels changed while paused"
         xdotool key "$key"
         deadline=$((SECONDS + 15))
-        while grab_field "$WORK/going.png" && (($(sign_rim "$WORK/going.png") >= 100)); do
+        while grab_client "$WORK/going.png" && (($(sign_rim "$WORK/going.png") >= 100)); do
             ((SECONDS < deadline)) || { fail "$key: the sign stayed"; break; }
             sleep 0.1
         done
         sleep 0.5
-        grab_field "$WORK/going-2.png"
+        grab_client "$WORK/going-2.png"
         changed=$(compare -metric AE "$WORK/going.png" "$WORK/going-2.png" null: 2>&1 || true)
         [[ "$changed" != 0 ]] || fail "$key: the game did not go on"
     done
@@ -284,7 +267,7 @@ minimise)
     sleep 12
     xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowmap "$WINDOW_ID"
     client_is 800 600
-    grab_field "$WORK/back.png"
+    grab_client "$WORK/back.png"
     tens=$(count_where "$WORK/back.png" 486 10 11 16 'r>0.5')
     units=$(count_where "$WORK/back.png" 497 10 12 16 'r>0.5')
     ((tens == 0 && units > 5)) ||
