@@ -91,23 +91,27 @@ std::string GbkToUtf8(std::string_view gbk, InvalidGbk invalid) {
     Decode(gbk.data(), gbk.size(), invalid == InvalidGbk::shownAsQuestionMark ? '?' : 0, &codes);
     std::string utf8;
     for (uint32_t c : codes) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (c >> 12));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (c >> 18));
-            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(c, &utf8);
     }
     return utf8;
+}
+
+void AppendUtf8(uint32_t c, std::string* utf8) {
+    if (c < 0x80) {
+        *utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+        *utf8 += static_cast<char>(0xC0 | (c >> 6));
+        *utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *utf8 += static_cast<char>(0xE0 | (c >> 12));
+        *utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *utf8 += static_cast<char>(0xF0 | (c >> 18));
+        *utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 } // namespace gdi

@@ -22,4 +22,8 @@ enum class InvalidGbk { leftOut, shownAsQuestionMark };
 // for the texts and names it shows, and by the SDL host for the window caption (both with '?').
 std::string GbkToUtf8(std::string_view gbk, InvalidGbk invalid = InvalidGbk::leftOut);
 
+// One Unicode code point in UTF-8 at the end of utf8; also called by the browser host for the
+// signs' texts it hands the page.
+void AppendUtf8(uint32_t codePoint, std::string* utf8);
+
 } // namespace gdi

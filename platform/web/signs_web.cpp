@@ -3,6 +3,7 @@
 // lays its box out on the canvas's pixels.
 #include "platform/controls/signs.h"
 #include "platform/gdi/font_table.h"
+#include "platform/gdi/text_gbk.h"
 #include "platform/web/canvas_web.h"
 #include "platform/web/host_web.h"
 
@@ -38,21 +39,7 @@ int shownHeight = 0;
 std::string Utf8(std::u32string_view text) {
     std::string out;
     for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        gdi::AppendUtf8(c, &out);
     }
     return out;
 }
