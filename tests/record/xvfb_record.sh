@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Recorded games across hosts, played as a player would on a private Xvfb:
 #   live    a game played in vod with keys from xdotool replays on vod-headless with the same
-#           status, no divergence and, for its last picture, the win screen the window showed;
+#           status, no divergence and, for its last picture, the lose screen the window showed;
 #           the state folder is made private and holds the same recording
 #   replay  a scripted vod-headless game replayed in vod, played fast (F) and paused (P) on the
 #           way: the same status, and the window shows the lose screen vod-headless ended on
@@ -132,19 +132,20 @@ live)
     sleep 0.3
     xdotool keyup Left
     xdotool key F3
-    # A second of play at least: a sync check in the recording.
+    # A second of play at least: a sync check in the recording. F2 loses whatever the ball does;
+    # F1's win can be undone by a brick knocked out in the same frame.
     sleep 1.2
-    xdotool key F1
-    win_shows 20 "$WORK/win.png" || fail "the win screen did not show"
-    finish_vod 112
+    xdotool key F2
+    lose_shows 20 "$WORK/end.png" || fail "the lose screen did not show"
+    finish_vod 113
     for line in "key 0 37 down" "key 1 39 down" "key-down 114" " sync " "end "; do
         grep -q -- "$line" "$WORK/live.vodrec" || fail "the live recording has no '$line'"
     done
     STATUS=0
     "$headless" --replay "$WORK/live.vodrec" --out "$WORK/replayed" 2>"$WORK/replay.err" ||
         STATUS=$?
-    ((STATUS == 112)) || fail "vod-headless replayed it with status $STATUS: $(cat "$WORK/replay.err")"
-    same_picture "$WORK/replayed/last.png" "$WORK/win.png" "the replay's last picture"
+    ((STATUS == 113)) || fail "vod-headless replayed it with status $STATUS: $(cat "$WORK/replay.err")"
+    same_picture "$WORK/replayed/last.png" "$WORK/end.png" "the replay's last picture"
     kept=("$WORK"/state/vod/game-*.vodrec)
     ((${#kept[@]} == 1)) || fail "the state folder holds ${#kept[@]} games, expected 1"
     cmp -s "${kept[0]}" "$WORK/live.vodrec" || fail "the state folder's recording differs"

@@ -219,7 +219,9 @@ def test_recorded_in_page(args):
         # a sync check.
         start = browser.evaluate("frameTimes.length")
         browser.wait_for(f"frameTimes.length > {start} + 80", 30, "a second of play")
-        browser.key("F1", 112)
+        # F2 loses whatever the ball does; F1's win can be undone by a brick knocked out in the
+        # same frame (the game wins only at exactly every brick).
+        browser.key("F2", 113)
         browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
         browser.wait_for("localStorage.getItem('vod.recordings')", 30, "the run kept")
         runs = kept_runs(browser)
@@ -228,7 +230,7 @@ def test_recorded_in_page(args):
             if line not in text:
                 raise AssertionError(f"the page's recording has no {line!r}: {text[:400]!r}")
         status, errors, last = replay_on_headless(args.headless, text, args.work)
-        if (status, errors) != (112, "") or last is None:
+        if (status, errors) != (113, "") or last is None:
             raise AssertionError(f"vod-headless replayed the page's game with status {status}: "
                                  f"{errors}")
         differing = differing_pixels(browser, last)
@@ -236,7 +238,7 @@ def test_recorded_in_page(args):
             raise AssertionError(f"{differing} pixels of the page's last picture differ from "
                                  "vod-headless --replay's last.png")
         print(f"a game played in the page ({len(text)} bytes, {len(runs[-1]['recording'])} "
-              "characters of link) is kept, and replays on vod-headless with status 112, no "
+              "characters of link) is kept, and replays on vod-headless with status 113, no "
               "divergence and the page's last picture")
 
         # Watch again: the page's own replay of it.
@@ -249,7 +251,7 @@ def test_recorded_in_page(args):
         if "Replay" not in label or browser.evaluate(HINT_SHOWN):
             raise AssertionError(f"watching again: the label {label!r}, or the title's hint")
         browser.wait_for(END_PANEL_SHOWN, 60, "the end of the replay")
-        if panel_outcome(page) != "回放：获胜 Replay: the game was won" or \
+        if panel_outcome(page) != "回放：失败 Replay: the game was lost" or \
                 differing_pixels(browser, last):
             raise AssertionError(f"watched again, the game ends otherwise: "
                                  f"{panel_outcome(page)!r}")

@@ -323,15 +323,17 @@ record)
     start_vod --record game.vodrec
     start_play 100 60
     sleep 2
-    xdotool key F1
-    finish_vod 112
+    # F2 loses whatever the ball does; F1's win can be undone by a brick knocked out in the same
+    # frame.
+    xdotool key F2
+    finish_vod 113
     [[ -s game.vodrec ]] || fail "no recording where --record asked"
     kept=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/vod/game-*.vodrec' | wc -l)
     ((kept == 1)) || fail "$kept recordings kept in LOCALAPPDATA, expected 1"
     if [[ -n "$headless" ]]; then
         status=0
         "$headless" --replay game.vodrec --out replayed 2>replay.err || status=$?
-        ((status == 112)) || fail "the replay ended with $status, expected 112: $(cat replay.err)"
+        ((status == 113)) || fail "the replay ended with $status, expected 113: $(cat replay.err)"
         [[ ! -s replay.err ]] || fail "the replay said: $(cat replay.err)"
         grep -c ' sync ' game.vodrec | xargs echo "sync checks:"
     fi
