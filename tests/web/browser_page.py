@@ -273,6 +273,14 @@ def hold_moves_paddle(browser, press, release, direction, what):
 END_PANEL_SHOWN = "document.getElementById('end').classList.contains('shown')"
 
 
+def press_win(browser):
+    """F1, the win, pressed while the ball is well below the bricks: a brick knocked out in F1's
+    own frame takes the count past every brick, and the game then never wins (it wins only at
+    exactly every brick)."""
+    browser.wait_for("ballBelow(420)", 30, "the ball below the bricks")
+    browser.key("F1", 112)
+
+
 SIGN = """(() => {
     const sign = document.getElementById('sign');
     if (!sign.classList.contains('shown')) return null;

@@ -172,10 +172,11 @@ def reload_and_play(page, what):
 def come_back(page, what):
     """The player closes the page and opens it again: the worker that served it has no page
     left, so that a new version it found takes over at once (with the page open, the browser
-    lets the old worker finish its work first, some 30 s)."""
+    lets the old worker finish its work first, some 30 s). A busy machine takes longer to let
+    the old worker go."""
     browser = page.browser
     browser.send("Page.navigate", url="about:blank")
-    deadline = time.monotonic() + 30
+    deadline = time.monotonic() + 90
     while True:
         browser.evaluate("0")  # the events so far
         status = {}

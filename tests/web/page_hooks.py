@@ -194,7 +194,8 @@ GAME_PAD = """
 
 # The colour of the field pixel (x, y) as the canvas shows it, whatever the canvas's size; how
 # many of the canvas's pixels have a colour; where the paddle's middle is along the field (its
-# row is 560 to 569), or null.
+# row is 560 to 569), or null; whether the ball (the only white below the score line) is below
+# field row y.
 FIELD_READING = """
 window.fieldPixel = (x, y) => {
   const canvas = document.getElementById("field");
@@ -210,6 +211,16 @@ window.colourCount = (r, g, b) => {
     if (data[i] === r && data[i + 1] === g && data[i + 2] === b) ++count;
   }
   return count;
+};
+window.ballBelow = (y) => {
+  const canvas = document.getElementById("field");
+  const top = Math.floor(30 * canvas.height / 600);
+  const end = Math.floor(y * canvas.height / 600);
+  const rows = canvas.getContext("2d").getImageData(0, top, canvas.width, end - top).data;
+  for (let i = 0; i < rows.length; i += 4) {
+    if (rows[i] === 255 && rows[i + 1] === 255 && rows[i + 2] === 255) return false;
+  }
+  return true;
 };
 window.paddleMiddle = () => {
   const canvas = document.getElementById("field");

@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_hooks  # noqa: E402
 from browser_page import (END_PANEL_SHOWN, HEIGHT, PLAYING, SIGN, WIDTH, Page,  # noqa: E402
                           click, colour_counts, hold_moves_paddle, middle_of, output_level,
-                          shot, start_play, wait_for_sign)
+                          press_win, shot, start_play, wait_for_sign)
 
 def music_fade(browser, recording):
     """How the music's voice ends in its recording, against what the music itself holds there:
@@ -69,7 +69,7 @@ def test_play(args):
             raise AssertionError("the canvas is not put once a display frame")
 
         browser.evaluate("localStorage.clear()")
-        browser.key("F1", 112)
+        press_win(browser)
         # The end screens show their picture and then sleep; the canvas keeps it after the run.
         browser.wait_for("colourCount(255, 0, 0) > 500", 30, "the win screen's red caption")
         shot(page, args.out, "win")
@@ -240,7 +240,7 @@ def test_phone(args):
         fit = check_fits(browser, 844, 390, "turned")
         check_buttons(browser, 844, 390, "turned")
         print(f"turned: the field is {fit['width']:.0f} px wide, centred, the buttons beside it")
-        browser.key("F1", 112)
+        press_win(browser)
         browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
         panel = browser.evaluate("""(() => {
             const box = document.getElementById('end').getBoundingClientRect();
@@ -289,7 +289,7 @@ def test_hidden(args):
 
         # The win screen holds for 4 s of the game clock, which stops while the page is hidden:
         # hidden for 2.5 s at its start, it still has most of its time once shown again.
-        browser.key("F1", 112)
+        press_win(browser)
         browser.wait_for("colourCount(255, 0, 0) > 500", 30, "the win screen")
         hide(browser)
         time.sleep(2.5)
@@ -500,7 +500,7 @@ def test_end_panel(args):
     browser = page.browser
     try:
         start_play(browser)
-        browser.key("F1", 112)
+        press_win(browser)
         browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
         look = browser.evaluate(PANEL_LOOK)
         low = [t for t in look["texts"] if t["ratio"] < 4.5]
@@ -593,7 +593,7 @@ def test_pad(args):
         print("the pad's D-pad and stick move the paddle, the stick with the platform's "
               "thresholds (half its travel to take hold, a third to let go)")
 
-        browser.key("F1", 112)
+        press_win(browser)
         browser.wait_for(END_PANEL_SHOWN, 30, "the end panel")
         browser.evaluate("window.notReloaded = true; testPad.buttons[9].pressed = true")
         browser.wait_for(RELOADED, 30, "the next run after Start on the end panel")

@@ -11,7 +11,8 @@ import time
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_hooks  # noqa: E402
-from browser_page import PLAYING, WIDTH, Page, canvas_pixels, decode_png, shot  # noqa: E402
+from browser_page import (PLAYING, WIDTH, Page, canvas_pixels, decode_png, press_win,  # noqa: E402
+                          shot)
 
 # The title's rows that hold text, in the field: the cheat list, the glyphs, the name in the oval,
 # the rules and the prompt. The page draws its text at other sizes in its own faces.
@@ -223,7 +224,7 @@ def test_sizes(args):
                 failures.append(f"{what}, play: the floor line is missing ({100 * floor:.0f} % "
                                 f"of the field's width drawn on; vod-headless --scale {scale}: "
                                 f"{100 * floor_there:.0f} %)")
-            browser.key("F1", 112)
+            press_win(browser)
             # The win screen clears the field and draws its texts in one present (which does
             # not wait for them to show: they may be what is missing).
             browser.wait_for("fieldPixel(105, 60).join() === '0,0,0'", 30, "the win screen")
