@@ -44,12 +44,16 @@ count_where() {
         -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# wait_for_pixel X Y R,G,B SECONDS OUT: grabs the client area into OUT until the pixel has that
-# colour. Fails, keeping the last picture in OUT, when it never does.
+# wait_for_pixel X Y R,G,B SECONDS OUT [LOCATE]: grabs the client area into OUT until the pixel
+# has that colour, running LOCATE (a command that finds the client area anew) before each grab.
+# Fails, keeping the last picture in OUT, when it never does.
 wait_for_pixel() {
-    local x=$1 y=$2 want=$3 seconds=$4 out=$5 seen
+    local x=$1 y=$2 want=$3 seconds=$4 out=$5 locate=${6:-} seen
     local deadline=$((SECONDS + seconds))
     while :; do
+        if [[ -n "$locate" ]]; then
+            "$locate" || true
+        fi
         grab_client "$out"
         seen=$(pixel_of "$out" "$x" "$y")
         if [[ "$seen" == "$want" ]]; then

@@ -267,7 +267,10 @@ minimise)
     sleep 12
     xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowmap "$WINDOW_ID"
     client_is 800 600
-    grab_client "$WORK/back.png"
+    # The window manager may still be placing the window it gave back: grabbed again, at its
+    # place now, until the first brick is where the field has it.
+    wait_for_pixel 100 60 255,205,255 10 "$WORK/back.png" refresh_window ||
+        fail "the window came back elsewhere than it says"
     tens=$(count_where "$WORK/back.png" 486 10 11 16 'r>0.5')
     units=$(count_where "$WORK/back.png" 497 10 12 16 'r>0.5')
     ((tens == 0 && units > 5)) ||
