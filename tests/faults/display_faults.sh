@@ -78,7 +78,7 @@ expect_status() {
 # key-down is the last message taken, so its code is the exit status.
 play_then_win() {
     start_play
-    xdotool key F1
+    press_win
 }
 
 # wait_for_win_screen: "YOU WIN!" in red.
@@ -200,7 +200,7 @@ lost-display)
             start_vod
             start_play
             if [[ "$screen" == win ]]; then
-                xdotool key F1
+                press_win
                 wait_for_win_screen
             else
                 xdotool key F2
@@ -233,7 +233,7 @@ signals)
             play) start_play ;;
             win-screen)
                 start_play
-                xdotool key F1
+                press_win
                 wait_for_win_screen
                 expected=$VK_F1
                 ;;
@@ -293,6 +293,7 @@ end-screen-close)
     start_play
     # The screen is drawn after the key, and its 4 s pause runs from there: a run that ends
     # sooner after the key was cut short by the close.
+    wait_for_ball_low
     pressed=$(date +%s.%N)
     xdotool key F1
     wait_for_win_screen
@@ -315,7 +316,7 @@ resize-burst)
     # Each size change erased the field; the frames since draw the bricks again. The window is
     # back at 800 x 600, where the field is shown pixel for pixel.
     wait_for_colour 255,205,255 2000 30 || fail "the top-left brick did not come back after the burst"
-    xdotool key F1
+    press_win
     wait_for_win_screen
     finish_vod 30
     expect_status "$VK_F1"

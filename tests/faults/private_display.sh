@@ -47,3 +47,24 @@ start_play() {
     wait_for_colour 255,205,255 2000 30 || fail "play did not start on Enter"
     xdotool keyup Return
 }
+
+# wait_for_ball_low: until the ball, the only white below the score line, is well below the
+# bricks. F1 is pressed then (press_win): a brick knocked out in F1's own frame takes the count
+# past every brick, and the game then never wins (it wins only at exactly every brick).
+wait_for_ball_low() {
+    local deadline=$((SECONDS + 30)) white
+    while ((SECONDS < deadline)); do
+        if import -window "$WINDOW" "$WORK/ball.png" 2>/dev/null &&
+            white=$(convert "$WORK/ball.png" -crop 800x420+0+30 +repage -fill black +opaque white \
+                -format '%[fx:int(mean*w*h+0.5)]' info:) && ((white == 0)); then
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "the ball never went below the bricks" >&2
+}
+
+press_win() {
+    wait_for_ball_low
+    xdotool key F1
+}
